@@ -1,0 +1,63 @@
+#pragma once
+// The data file (KZD): line kinds, the four leading fields, and the two
+// reading passes: the draw command's point lines and the viewpoint lines.
+
+#include "data/PointTable.h"
+#include "text/ShiftJisLines.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+
+/// The four leading fields of a point or viewpoint line, each as written with
+/// the blank that ends it.
+struct LeadingFields {
+    QString name;
+    QString latitude;
+    QString longitude;
+    QString elevation;  ///< empty when no blank follows it
+};
+
+/// Whether the line is empty or starts with one of ";", "M", "-", " ", "　", ":".
+bool IsIgnoredLine(QStringView line);
+
+/// Splits the four leading fields; nothing when the blank after the name, the
+/// latitude or the longitude is missing.
+std::optional<LeadingFields> SplitLeadingFields(QStringView line);
+
+/// The point number from the (at most) three characters after the line's
+/// first "&"; nothing when they are not an integer 0-999 (blanks around it
+/// allowed) or there is no "&".
+std::optional<int> PointNumberOf(QStringView line);
+
+/// Reads every point line of the file into `table` (later lines overwrite
+/// earlier ones) and calls `onPointStored` with each stored number right
+/// after its read fields and decimal coordinates are in the table. Lines
+/// without a valid number or without the field blanks are skipped.
+LineReadStatus ReadPointLines(const QString& path, PointTable& table,
+                              const std::function<void(int number)>& onPointStored);
+
+/// The viewpoint as the main window's fields take it: latitude cut to 8
+/// characters, longitude to 9, elevation and name whole with their blank.
+struct ViewpointTexts {
+    QString latitude;
+    QString longitude;
+    QString elevation;
+    QString name;
+};
+
+struct ViewpointScan {
+    enum class Status {
+        Read,              ///< the whole file was read
+        Unreadable,        ///< the file could not be opened or read
+        UnsplittableLine,  ///< a viewpoint line lacks a field blank; reading stopped there
+    };
+    Status status = Status::Read;
+    /// The last viewpoint line read before the end or the failure, if any.
+    std::optional<ViewpointTexts> lastViewpoint;
+};
+
+/// Reads the viewpoint lines of the file: not ignored and containing "X".
+ViewpointScan ScanViewpointLines(const QString& path);

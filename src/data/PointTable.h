@@ -1,0 +1,56 @@
+#pragma once
+// The mountain table: every point of the current data file under its point
+// number, with everything computed for it.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+/// One surveyed point. Fields 1-12 are reset by every draw; 13-17 keep their
+/// last values and are read only for non-empty entries.
+struct PointRecord {
+    double latDms = 0;          ///< 1: latitude, packed D.MMSS
+    double latTenths = 0;       ///< 2: tenths of a second of the latitude (0 to 9)
+    double lonDms = 0;          ///< 3: longitude, packed D.MMSS
+    double lonTenths = 0;       ///< 4: tenths of a second of the longitude
+    double elevation = 0;       ///< 5: elevation (m)
+    double distanceKm = 0;      ///< 6: distance from the viewpoint (km); 0 marks an empty entry
+    double azimuth = 0;         ///< 7: azimuth (degrees clockwise from north, 0 to 360)
+    double apparentHeight = 0;  ///< 8: apparent height at the reference distance (m)
+    double latitude = 0;        ///< 9: latitude (decimal degrees)
+    double longitude = 0;       ///< 10: longitude (decimal degrees)
+    int16_t plotX = 0;          ///< 11: x of the drawn point in the picture (twips)
+    int16_t plotY = 0;          ///< 12: y of the drawn point in the picture (twips)
+    QString pointName;          ///< 13: name as written, with the blank that ends it
+    float latText = 0;          ///< 14: latitude as written (DD.MMSSs) for display
+    float lonText = 0;          ///< 15: longitude as written (DDD.MMSSs) for display
+    float distanceM = 0;        ///< 16: distance (m) for display
+    float clickDistance = 0;    ///< 17: scratch: distance of the last right-click (twips)
+
+    bool isEmpty() const { return distanceKm == 0; }
+};
+
+/// Point numbers and their kinds.
+constexpr int pointTableSize = 1001;         ///< entries 0 to 1000; 1000 is never filled
+constexpr int highestFilePointNumber = 999;  ///< the highest number a data line can address
+constexpr int firstObstacleNumber = 100;     ///< 0-99 are targets, 100-999 obstacles
+constexpr int obstacleGroupSize = 100;       ///< obstacles form groups 100-199, …, 900-999
+
+constexpr bool IsTargetNumber(int number) { return number < firstObstacleNumber; }
+
+/// `pointTable`: 1001 records indexed by point number.
+class PointTable {
+public:
+    PointRecord& operator[](int number) { return records_[number]; }
+    const PointRecord& operator[](int number) const { return records_[number]; }
+
+    /// Resets fields 1 to 12 of every entry, so that every entry is empty.
+    void clear();
+
+    /// Whether no entry holds a point.
+    bool allEmpty() const;
+
+private:
+    std::array<PointRecord, pointTableSize> records_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Packed angle texts to decimal degrees.
+//
+// Notation: D.MMSS is a packed value, 35.1234 = 35°12′34″; the tenths of a
+// second travel separately as a digit 0 to 9. Results are decimal degrees.
+
+#include <QStringView>
+
+/// Decimal degrees of a packed D.MMSS value plus a tenths-of-second digit.
+/// The value is laid out as "000.0000" first, so 35.1234 gives back its
+/// written digits although its binary form lies just below them.
+double DmsToDegrees(double packedDms, double tenths);
+
+/// The viewpoint in decimal degrees, from the texts of the latitude and
+/// longitude fields. Unlike a data-file field, the whole text (tenths digit
+/// included) is the D.MMSS value, so a tenths digit of 5 or more raises the
+/// seconds by one before the tenths are added.
+struct ViewpointDegrees {
+    double latitude_deg;
+    double longitude_deg;
+};
+ViewpointDegrees ViewpointToDegrees(QStringView latitudeText, QStringView longitudeText);

@@ -1,0 +1,20 @@
+#pragma once
+// The program's own message texts, shared by the windows and kzpano-table.
+
+#include <QString>
+
+namespace Messages {
+
+inline QString noDataFile() { return QStringLiteral("データファイルが開かれていません"); }
+inline QString missingInput() { return QStringLiteral("未入力の項目があります"); }
+inline QString dataFileNotOpened() { return QStringLiteral("データファイルを開けませんでした"); }
+/// A refraction divisor of 0 leaves the drop d²/R undefined.
+inline QString zeroRefractionDivisor()
+{
+    return QStringLiteral("気差係数が 0 のため計算できません。0 以外の値を設定して下さい");
+}
+
+inline QString refusedInputTitle() { return QStringLiteral("エラーメッセージ"); }
+inline QString failedOperationTitle() { return QStringLiteral("エラー"); }
+
+} // namespace Messages
