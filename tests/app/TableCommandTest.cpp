@@ -1,0 +1,153 @@
+#include "app/TableCommand.h"
+
+#include "TestFiles.h"
+
+#include <QProcess>
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CommandRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the built kzpano-table as a user would.
+CommandRun RunBinary(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(KZPANO_TABLE_BINARY), arguments);
+    process.waitForFinished(30000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+CommandRun RunInProcess(const QStringList& arguments)
+{
+    const TableCommandOutput o = RunTableCommand(arguments);
+    return {o.exitCode, QString::fromUtf8(o.standardOutput), QString::fromUtf8(o.standardError)};
+}
+
+QStringList Rows(const QString& csv)
+{
+    QStringList rows = csv.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(rows.takeLast(), QString()) << "every row ends with CR LF";
+    return rows;
+}
+
+const QString header = QStringLiteral(
+    "number,kind,name,latitude_deg,longitude_deg,elevation_m,distance_m,azimuth_deg,apparent_height_m,plot_x,plot_y");
+
+TEST(TableCommandBinary, PrintsTheTableOfEachSample)
+{
+    for (const char* sample : {"takao-fuji.kzd", "daibosatsu-fuji.kzd"}) {
+        const CommandRun run = RunBinary({QStringLiteral(KZPANO_SAMPLES_DIR "/") + QString::fromLatin1(sample)});
+        ASSERT_EQ(run.exitCode, 0) << sample << run.err.toStdString();
+        const QStringList rows = Rows(run.out);
+        ASSERT_GT(rows.size(), 10);
+        EXPECT_EQ(rows.front(), header);
+        bool sawTarget = false, sawObstacle = false;
+        for (const QString& row : rows.mid(1)) {
+            const QStringList columns = row.split(u',');
+            ASSERT_EQ(columns.size(), 11) << row.toStdString();
+            sawTarget |= columns[1] == u"target";
+            sawObstacle |= columns[1] == u"obstacle";
+            EXPECT_FALSE(columns[2].endsWith(u' ')) << "names lose their ending blank";
+        }
+        EXPECT_TRUE(sawTarget && sawObstacle) << sample;
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("reference distance: "))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith(QStringLiteral(" km\n")));
+    }
+}
+
+TEST(TableCommandBinary, BrokenFilesFailWithOneLineAndNoOutput)
+{
+    TestFiles files;
+    const QString noViewpoint = files.writeKzd(QStringLiteral("nov.kzd"), {QStringLiteral("山 35.1 139.1 10 &000")});
+    const QString badViewpoint = files.writeKzd(QStringLiteral("bad.kzd"), {QStringLiteral("視点X")});
+    const QString letterViewpoint =
+        files.writeKzd(QStringLiteral("letter.kzd"), {QStringLiteral("視点 35.1234a 139.1234 10 X")});
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {{files.path(QStringLiteral("missing.kzd"))}, 1, QStringLiteral("データファイルを開けませんでした")},
+        {{noViewpoint}, 1, QStringLiteral("未入力の項目があります")},
+        {{badViewpoint}, 1, QStringLiteral("データファイルを開けませんでした")},
+        {{letterViewpoint}, 1, QStringLiteral("未入力の項目があります")},
+        {{noViewpoint, QStringLiteral("--viewpoint"), QStringLiteral("35.1"), QStringLiteral("x"), QStringLiteral("1")},
+         1, QStringLiteral("未入力の項目があります")},
+        {{noViewpoint, QStringLiteral("--viewpoint"), QStringLiteral("35.1"), QStringLiteral("139.1"),
+          QStringLiteral("1"), QStringLiteral("--refraction"), QStringLiteral("0")},
+         1, QStringLiteral("気差係数")},
+        {{noViewpoint, QStringLiteral("--bogus")}, 2, QStringLiteral("unknown option")},
+        {{noViewpoint, QStringLiteral("--zoom"), QStringLiteral("7")}, 2, QStringLiteral("--zoom")},
+        {{noViewpoint, QStringLiteral("--tree-height")}, 2, QStringLiteral("--tree-height")},
+        {{}, 2, QStringLiteral("no FILE")},
+    };
+    for (const Case& c : cases) {
+        const CommandRun run = RunBinary(c.arguments);
+        const std::string call = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << call;
+        EXPECT_TRUE(run.out.isEmpty()) << call;
+        EXPECT_TRUE(run.err.contains(c.message)) << call << ": " << run.err.toStdString();
+        EXPECT_EQ(run.err.count(u'\n'), c.exitCode == 2 ? 2 : 1) << "one line, plus the usage for a wrong call";
+    }
+}
+
+TEST(TableCommand, HelpPrintsTheUsage)
+{
+    const CommandRun run = RunInProcess({QStringLiteral("--help")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("usage: kzpano-table FILE")));
+}
+
+TEST(TableCommand, RowsCarryTheComputedValuesAndQuoteNames)
+{
+    TestFiles files;
+    const QString path = files.writeKzd(QStringLiteral("t.kzd"), {
+        QStringLiteral("視点 35.12340 139.12340 100 X"),
+        QStringLiteral("山\"Ａ\",北 35.20000 139.00000 1500 &000"),
+        QStringLiteral("山Ｂ 35.20050 139.00100 1600 &001"),
+        QStringLiteral("尾根１ 35.17000 139.04300 700 &100"),
+        QStringLiteral("孤立 35.17200 139.04500 600 &300"),
+    });
+    const CommandRun run = RunInProcess({path});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList rows = Rows(run.out);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("0,target,\"山\"\"Ａ\"\",北\",")));
+    const QStringList obstacle = rows[3].split(u',');
+    EXPECT_EQ(obstacle[0], QStringLiteral("100"));
+    EXPECT_EQ(obstacle[1], QStringLiteral("obstacle"));
+    EXPECT_EQ(obstacle[5], QStringLiteral("700"));
+    EXPECT_NEAR(obstacle[6].toDouble(), 14726.758292, 1e-5);
+    EXPECT_EQ(rows[4].section(u',', 9), QStringLiteral("0,0")) << "an undrawn point has no position";
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("reference distance: 14.72675829")));
+
+    const CommandRun zoomed = RunInProcess({path, QStringLiteral("--zoom"), QStringLiteral("5"), QStringLiteral("--tree-height"),
+                                     QStringLiteral("15")});
+    ASSERT_EQ(zoomed.exitCode, 0);
+    EXPECT_NE(Rows(zoomed.out)[3], rows[3]);
+}
+
+TEST(TableCommand, GivenViewpointReplacesTheFilesAndGoesThroughTheSameConversion)
+{
+    TestFiles files;
+    const QString path = files.writeKzd(QStringLiteral("t.kzd"), {
+        QStringLiteral("視点 10.00000 100.00000 100 X"),
+        QStringLiteral("山 35.20000 139.00000 1500 &000"),
+    });
+    const CommandRun run = RunInProcess({path, QStringLiteral("--viewpoint"), QStringLiteral("35.1234"),
+                                  QStringLiteral("139.1234"), QStringLiteral("100")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_NEAR(Rows(run.out)[1].split(u',')[6].toDouble(), 23493.493856, 1e-5);
+    EXPECT_EQ(run.err, QStringLiteral("reference distance: 0 km\n"));
+}
+
+} // namespace

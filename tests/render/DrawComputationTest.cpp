@@ -1,0 +1,171 @@
+#include "render/DrawComputation.h"
+
+#include "TestFiles.h"
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Expected values from an independent recomputation of the formulas.
+struct Expected {
+    int number;
+    double distance_m;
+    double azimuth_deg;
+    double apparentHeight_m;
+    int plotX;
+    int plotY;
+};
+
+const QStringList fixtureLines = {
+    QStringLiteral("; 試験用の小さなデータ"),
+    QStringLiteral("視点 35.12340 139.12340 100 X"),
+    QStringLiteral("山Ａ 35.20000 139.00000 1500 &000"),
+    QStringLiteral("山Ｂ 35.20050 139.00100 1600 &001"),
+    QStringLiteral("山Ｃ 35.20100 139.00200 1400 &002"),
+    QStringLiteral("- 障害"),
+    QStringLiteral("尾根１ 35.17000 139.04300 700 &100"),
+    QStringLiteral("尾根２ 35.17050 139.04400 750 &101"),
+    QStringLiteral("尾根３ 35.17100 139.04450 720 &102"),
+    QStringLiteral("孤立 35.17200 139.04500 600 &300"),
+};
+
+const Expected fixtureExpected[] = {
+    {0, 23493.493856, 305.862727544, 954.045498, 4225, 1729},
+    {1, 23380.133192, 306.530685372, 1021.402441, 5561, 1392},
+    {2, 23269.991993, 307.205060489, 899.411860, 6910, 2002},
+    {100, 14726.758292, 303.858962400, 685.246435, 217, 3073},
+    {101, 14604.891531, 304.912573903, 740.792281, 2325, 2796},
+    {102, 14590.566996, 305.692593327, 711.170079, 3885, 2944},
+    {300, 14670.910651, 306.958329879, 587.205730, 0, 0},  // no neighbour: not drawn
+};
+
+class DrawComputationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state->dataFileOpened = true;
+        state->dataFilePath = files.writeKzd(QStringLiteral("fixture.kzd"), fixtureLines);
+    }
+    DrawResult draw() { return ComputeDraw(*state, inputs); }
+
+    TestFiles files;
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    DrawInputs inputs{QStringLiteral("35.1234"), QStringLiteral("139.1234"), QStringLiteral("100"),
+                      QStringLiteral("0"), QStringLiteral("14.7")};
+};
+
+TEST_F(DrawComputationTest, FullFileGivesTheHandComputedTableAndPicture)
+{
+    const DrawResult result = draw();
+    ASSERT_EQ(result.status, DrawStatus::Drawn);
+    ASSERT_TRUE(result.referenceDistance_km);
+    EXPECT_NEAR(*result.referenceDistance_km, 14.726758292, 1e-9);
+    for (const Expected& e : fixtureExpected) {
+        const PointRecord& p = state->pointTable[e.number];
+        EXPECT_NEAR(p.distanceKm * 1000, e.distance_m, 1e-5) << e.number;
+        EXPECT_NEAR(p.azimuth, e.azimuth_deg, 1e-8) << e.number;
+        EXPECT_NEAR(p.apparentHeight, e.apparentHeight_m, 1e-5) << e.number;
+        EXPECT_EQ(p.plotX, e.plotX) << e.number;
+        EXPECT_EQ(p.plotY, e.plotY) << e.number;
+    }
+    const PanoramaView& v = result.picture.view;
+    EXPECT_EQ(v.centreHeight_m, 800);
+    EXPECT_DOUBLE_EQ(v.centreAzimuth_deg, 305.5);
+    EXPECT_FALSE(v.fineHeightScale);
+    EXPECT_FALSE(v.fineAzimuthScale);
+    ASSERT_EQ(result.picture.segments.size(), 4u);
+    EXPECT_EQ(result.picture.segments[1].toNumber, 2);
+    EXPECT_EQ(result.picture.segments[2].fromNumber, 100);
+    EXPECT_EQ(result.picture.segments[2].ink, Ink::Foreground);
+}
+
+TEST_F(DrawComputationTest, ZoomDividesTheScalesAroundTheSameCentre)
+{
+    state->zoomCode = zoomCodeThree;
+    const DrawResult result = draw();
+    ASSERT_EQ(result.status, DrawStatus::Drawn);
+    // Twice the offsets from (3500, 2500), floored once more.
+    EXPECT_EQ(state->pointTable[101].plotX, 3500 + int(std::floor((304.912573903 - 305.5) * 2000 / 0.5)));
+    EXPECT_EQ(state->pointTable[101].plotY, 2500 + int(std::floor((800 - 740.792281) * 5 / 0.5)));
+}
+
+TEST_F(DrawComputationTest, TreeHeightRaisesObstaclesOnly)
+{
+    inputs.treeHeightText = QStringLiteral("15");
+    ASSERT_EQ(draw().status, DrawStatus::Drawn);
+    EXPECT_NEAR(state->pointTable[100].apparentHeight, 685.246435 + 15, 1e-5) << "at the reference distance";
+    EXPECT_NEAR(state->pointTable[0].apparentHeight, 954.045498, 1e-5);
+}
+
+TEST_F(DrawComputationTest, RefusedDrawsLeaveTheTableEmpty)
+{
+    ASSERT_EQ(draw().status, DrawStatus::Drawn);
+    ASSERT_FALSE(state->pointTable.allEmpty());
+
+    state->dataFileOpened = false;
+    EXPECT_EQ(draw().status, DrawStatus::NoDataFile);
+    EXPECT_TRUE(state->pointTable.allEmpty()) << "the table is cleared before the checks";
+
+    state->dataFileOpened = true;
+    for (QString DrawInputs::*field : {&DrawInputs::latitudeText, &DrawInputs::longitudeText, &DrawInputs::elevationText}) {
+        for (const QString& bad : {QString(), QStringLiteral("35.1a")}) {
+            DrawInputs broken = inputs;
+            broken.*field = bad;
+            ASSERT_EQ(ComputeDraw(*state, inputs).status, DrawStatus::Drawn);
+            EXPECT_EQ(ComputeDraw(*state, broken).status, DrawStatus::ViewpointMissing);
+            EXPECT_TRUE(state->pointTable.allEmpty());
+        }
+    }
+}
+
+TEST_F(DrawComputationTest, NameFieldIsNotPartOfTheViewpointCheck)
+{
+    // DrawInputs carries no name at all; a blank around a number is fine.
+    inputs.elevationText = QStringLiteral("100 ");
+    EXPECT_EQ(draw().status, DrawStatus::Drawn);
+}
+
+TEST_F(DrawComputationTest, UnreadableFileAndZeroDivisorAreReportedWithNothingInTheTable)
+{
+    QFile::remove(state->dataFilePath);
+    EXPECT_EQ(draw().status, DrawStatus::DataFileUnreadable);
+    EXPECT_TRUE(state->pointTable.allEmpty());
+
+    state->dataFilePath = files.writeKzd(QStringLiteral("again.kzd"), fixtureLines);
+    for (const char16_t* zero : {u"0", u"0.0", u"-0", u"0E5"}) {
+        inputs.refractionDivisorText = QString::fromUtf16(zero);
+        const DrawResult result = draw();
+        EXPECT_EQ(result.status, DrawStatus::ZeroRefractionDivisor) << QString::fromUtf16(zero).toStdString();
+        EXPECT_FALSE(result.referenceDistance_km);
+        EXPECT_TRUE(state->pointTable.allEmpty());
+    }
+}
+
+TEST_F(DrawComputationTest, EveryDrawReadsTheFileAsItIsNow)
+{
+    ASSERT_EQ(draw().status, DrawStatus::Drawn);
+    EXPECT_EQ(state->pointTable[0].elevation, 1500);
+    files.writeKzd(QStringLiteral("fixture.kzd"), {QStringLiteral("新 35.20000 139.00000 2500 &000")});
+    const DrawResult result = draw();
+    ASSERT_EQ(result.status, DrawStatus::Drawn);
+    EXPECT_EQ(state->pointTable[0].elevation, 2500);
+    EXPECT_TRUE(state->pointTable[100].isEmpty());
+    EXPECT_FALSE(result.referenceDistance_km) << "no obstacle: the options window keeps its text";
+    EXPECT_EQ(state->pointTable[0].apparentHeight, 100) << "targets only: the eye height";
+}
+
+TEST_F(DrawComputationTest, PointOnTheViewpointIsEmpty)
+{
+    files.writeKzd(QStringLiteral("fixture.kzd"), {QStringLiteral("ここ 35.12340 139.12340 100 &000"),
+                                                   QStringLiteral("隣 35.20000 139.00000 1500 &001")});
+    ASSERT_EQ(draw().status, DrawStatus::Drawn);
+    EXPECT_TRUE(state->pointTable[0].isEmpty());
+    EXPECT_FALSE(state->pointTable[1].isEmpty());
+    EXPECT_EQ(state->pointTable[1].plotX, 0) << "its only neighbour is empty";
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "sight/AngleText.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Degrees from degrees, minutes, seconds.
+constexpr double Dms(double d, double m, double s) { return (d * 3600 + m * 60 + s) / 3600; }
+
+constexpr double angleTolerance_deg = 1e-12;
+
+struct DmsCase {
+    double packed;
+    double tenths;
+    double expected_deg;
+};
+
+class DmsToDegreesCases : public ::testing::TestWithParam<DmsCase> {};
+
+TEST_P(DmsToDegreesCases, GivesBackTheWrittenDigits)
+{
+    const DmsCase& c = GetParam();
+    EXPECT_NEAR(DmsToDegrees(c.packed, c.tenths), c.expected_deg, angleTolerance_deg) << c.packed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, DmsToDegreesCases,
+    ::testing::Values(DmsCase{35.1234, 5, Dms(35, 12, 34.5)}, DmsCase{139.1234, 5, Dms(139, 12, 34.5)},
+                      DmsCase{35.5, 0, 35 + 50.0 / 60}, DmsCase{35.7, 0, 35 + 70.0 / 60},
+                      DmsCase{35.2138, 0, Dms(35, 21, 38)}, DmsCase{138.4339, 0, Dms(138, 43, 39)},
+                      DmsCase{0, 0, 0}, DmsCase{35.5959, 9, Dms(35, 59, 59.9)}));
+
+TEST(DmsToDegrees, ResultsMatchTheWorkedExamples)
+{
+    EXPECT_NEAR(DmsToDegrees(35.1234, 5), 35.2095833333333, 1e-12);
+    EXPECT_NEAR(DmsToDegrees(139.1234, 5), 139.2095833333333, 1e-12);
+    EXPECT_NEAR(DmsToDegrees(35.5, 0), 35.8333333333333, 1e-12);
+}
+
+TEST(DmsToDegrees, ValuesOutsideTheLayoutDoNotCrash)
+{
+    EXPECT_TRUE(std::isfinite(DmsToDegrees(-35.1234, 0)));
+    EXPECT_TRUE(std::isfinite(DmsToDegrees(1234.5678, 0)));
+    DmsToDegrees(std::numeric_limits<double>::infinity(), 0);
+}
+
+struct ViewpointCase {
+    const char16_t* latitudeText;
+    const char16_t* longitudeText;
+    double latitude_deg;
+    double longitude_deg;
+};
+
+class ViewpointCases : public ::testing::TestWithParam<ViewpointCase> {};
+
+TEST_P(ViewpointCases, WholeTextIsRoundedBeforeTheTenthsAreAdded)
+{
+    const ViewpointCase& c = GetParam();
+    const ViewpointDegrees v =
+        ViewpointToDegrees(QString::fromUtf16(c.latitudeText), QString::fromUtf16(c.longitudeText));
+    EXPECT_NEAR(v.latitude_deg, c.latitude_deg, angleTolerance_deg);
+    EXPECT_NEAR(v.longitude_deg, c.longitude_deg, angleTolerance_deg);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ViewpointCases,
+    ::testing::Values(ViewpointCase{u"35.12346", u"139.12343", Dms(35, 12, 35.6), Dms(139, 12, 34.3)},
+                      ViewpointCase{u"35.12343", u"139.12346", Dms(35, 12, 34.3), Dms(139, 12, 35.6)},
+                      ViewpointCase{u"35.1234", u"139.1234", Dms(35, 12, 34), Dms(139, 12, 34)},
+                      ViewpointCase{u"35.12345", u"139.12345", Dms(35, 12, 35.5), Dms(139, 12, 35.5)},
+                      ViewpointCase{u"35.5", u"139.5", 35 + 50.0 / 60, 139 + 50.0 / 60},
+                      ViewpointCase{u"35.12340 ", u"139.1234 ", Dms(35, 12, 34), Dms(139, 12, 34)}));
+
+} // namespace
