@@ -6,3 +6,4 @@
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(QStringView text, std::ostream* os) { PrintTo(text.toString(), os); }

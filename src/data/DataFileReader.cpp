@@ -3,6 +3,8 @@
 #include "sight/AngleText.h"
 #include "text/NumericText.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr QChar fieldBlank = u' ';
@@ -17,6 +19,13 @@ constexpr qsizetype latitudeTextLength = 8;
 constexpr qsizetype longitudeDmsLength = 8;
 constexpr qsizetype longitudeTextLength = 9;
 
+// A plain scan: lines are short, and a one-character needle needs no string search.
+qsizetype IndexOf(QStringView text, QChar c)
+{
+    const auto end = std::find(text.begin(), text.end(), c);
+    return end == text.end() ? -1 : qsizetype(end - text.begin());
+}
+
 QStringView SkipLeadingBlanks(QStringView text)
 {
     qsizetype i = 0;
@@ -28,7 +37,7 @@ QStringView SkipLeadingBlanks(QStringView text)
 // The field up to and including the next blank, and what follows it.
 std::optional<std::pair<QStringView, QStringView>> TakeField(QStringView text)
 {
-    const qsizetype blank = text.indexOf(fieldBlank);
+    const qsizetype blank = IndexOf(text, fieldBlank);
     if (blank < 0)
         return std::nullopt;
     return std::pair{text.left(blank + 1), text.mid(blank + 1)};
@@ -45,7 +54,7 @@ void StoreReadPoint(PointRecord& record, const LeadingFields& fields)
     record.elevation = LeadingNumber(fields.elevation);
     record.latitude = DmsToDegrees(record.latDms, record.latTenths);
     record.longitude = DmsToDegrees(record.lonDms, record.lonTenths);
-    record.pointName = fields.name;
+    record.pointName = fields.name.toString();
     record.latText = float(LeadingNumber(latitude.left(latitudeTextLength)));
     record.lonText = float(LeadingNumber(longitude.left(longitudeTextLength)));
 }
@@ -54,7 +63,10 @@ void StoreReadPoint(PointRecord& record, const LeadingFields& fields)
 
 bool IsIgnoredLine(QStringView line)
 {
-    return line.isEmpty() || ignoreCharacters.contains(line.front());
+    if (line.isEmpty())
+        return true;
+    const QChar first = line.front();
+    return std::any_of(ignoreCharacters.begin(), ignoreCharacters.end(), [first](QChar c) { return c == first; });
 }
 
 std::optional<LeadingFields> SplitLeadingFields(QStringView line)
@@ -69,13 +81,13 @@ std::optional<LeadingFields> SplitLeadingFields(QStringView line)
     if (!longitude)
         return std::nullopt;
     const auto elevation = TakeField(SkipLeadingBlanks(longitude->second));
-    return LeadingFields{name->first.toString(), latitude->first.toString(), longitude->first.toString(),
-                         elevation ? elevation->first.toString() : QString()};
+    return LeadingFields{name->first, latitude->first, longitude->first,
+                         elevation ? elevation->first : QStringView()};
 }
 
 std::optional<int> PointNumberOf(QStringView line)
 {
-    const qsizetype mark = line.indexOf(pointMark);
+    const qsizetype mark = IndexOf(line, pointMark);
     if (mark < 0)
         return std::nullopt;
     const QStringView digits = line.mid(mark + 1, pointNumberLength).trimmed();
@@ -94,9 +106,9 @@ LineReadStatus ReadPointLines(const QString& path, PointTable& table,
                               const std::function<void(int number)>& onPointStored)
 {
     return ForEachShiftJisLine(path, [&](const QString& line) {
-        if (IsIgnoredLine(line) || !line.contains(pointMark))
+        if (IsIgnoredLine(line))
             return;
-        const std::optional<int> number = PointNumberOf(line);
+        const std::optional<int> number = PointNumberOf(line);  // nothing without an "&" too
         const std::optional<LeadingFields> fields = SplitLeadingFields(line);
         if (!number || !fields)
             return;
@@ -111,16 +123,16 @@ ViewpointScan ScanViewpointLines(const QString& path)
     const LineReadStatus read = ForEachShiftJisLine(path, [&](const QString& line) {
         if (scan.status != ViewpointScan::Status::Read)
             return;  // the pass ended at a broken viewpoint line
-        if (IsIgnoredLine(line) || !line.contains(viewpointMark))
+        if (IsIgnoredLine(line) || IndexOf(line, viewpointMark) < 0)
             return;
         const std::optional<LeadingFields> fields = SplitLeadingFields(line);
         if (!fields) {
             scan.status = ViewpointScan::Status::UnsplittableLine;
             return;
         }
-        scan.lastViewpoint = ViewpointTexts{fields->latitude.left(latitudeTextLength),
-                                            fields->longitude.left(longitudeTextLength),
-                                            fields->elevation, fields->name};
+        scan.lastViewpoint = ViewpointTexts{fields->latitude.left(latitudeTextLength).toString(),
+                                            fields->longitude.left(longitudeTextLength).toString(),
+                                            fields->elevation.toString(), fields->name.toString()};
     });
     if (read != LineReadStatus::Read)
         scan.status = ViewpointScan::Status::Unreadable;

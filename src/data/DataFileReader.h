@@ -12,12 +12,12 @@
 #include <optional>
 
 /// The four leading fields of a point or viewpoint line, each as written with
-/// the blank that ends it.
+/// the blank that ends it; views into the line, valid while it lives.
 struct LeadingFields {
-    QString name;
-    QString latitude;
-    QString longitude;
-    QString elevation;  ///< empty when no blank follows it
+    QStringView name;
+    QStringView latitude;
+    QStringView longitude;
+    QStringView elevation;  ///< empty when no blank follows it
 };
 
 /// Whether the line is empty or starts with one of ";", "M", "-", " ", "　", ":".

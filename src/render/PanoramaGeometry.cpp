@@ -99,17 +99,23 @@ void AddLine(std::vector<PictureElement>& elements, const PictureLine& line)
 // the plot positions of both ends.
 void AddPolyline(PanoramaPicture& picture, PointTable& table, int first, int last, Ink ink)
 {
+    auto plot = [&](int number) {
+        const TwipPoint at = PlotPosition(picture.view, table[number].azimuth, table[number].apparentHeight);
+        table[number].plotX = StoredTwips(at.x_twips);
+        table[number].plotY = StoredTwips(at.y_twips);
+        return at;
+    };
+    std::optional<TwipPoint> previous;  // the position of i when it ended the last segment
     for (int i = first; i <= last; ++i) {
-        if (table[i].isEmpty() || table[i + 1].isEmpty())
+        if (table[i].isEmpty() || table[i + 1].isEmpty()) {
+            previous.reset();
             continue;
-        const TwipPoint from = PlotPosition(picture.view, table[i].azimuth, table[i].apparentHeight);
-        const TwipPoint to = PlotPosition(picture.view, table[i + 1].azimuth, table[i + 1].apparentHeight);
-        for (auto [number, at] : {std::pair{i, from}, std::pair{i + 1, to}}) {
-            table[number].plotX = StoredTwips(at.x_twips);
-            table[number].plotY = StoredTwips(at.y_twips);
         }
+        const TwipPoint from = previous ? *previous : plot(i);
+        const TwipPoint to = plot(i + 1);
         picture.segments.push_back({i, i + 1, ink});
         AddLine(picture.elements, {from, to, ink});
+        previous = to;
     }
 }
 
@@ -174,6 +180,8 @@ PanoramaPicture LayOutPanorama(PointTable& table, double zoomFactor)
 {
     PanoramaPicture picture;
     picture.view = ComputeView(table, zoomFactor);
+    picture.segments.reserve(pointTableSize);
+    picture.elements.reserve(pointTableSize + std::size(ticks) + 8);
     const PanoramaView& v = picture.view;
     auto& elements = picture.elements;
 

@@ -3,9 +3,10 @@
 #include <QString>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
-#include <string>
+#include <optional>
 
 namespace {
 
@@ -13,6 +14,13 @@ constexpr bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The largest exponent worth counting; beyond it every double is out of range.
 constexpr int exponentSaturation = 100000;
+
+// Up to 15 digits form an integer below 2^53, and 10^0 to 10^22 are exact doubles.
+constexpr int exactDigits = 15;
+constexpr int exactPowersOfTen = 22;
+constexpr double powersOfTen[exactPowersOfTen + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 } // namespace
 
@@ -53,90 +61,133 @@ bool IsNumericText(QStringView text)
     return i == end;
 }
 
-double LeadingNumber(QStringView text)
+namespace {
+
+constexpr bool IsExponentMark(char16_t c) { return c == u'E' || c == u'e'; }
+
+// The usual case, a short plain number such as "35.1234" or "1234 ",
+// read exactly; nothing when blanks, an exponent or many digits need the
+// general reading.
+std::optional<double> QuickNumber(QStringView text)
 {
-    // Gather the number's characters without blanks, then convert once.
-    std::string mantissa;
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
     bool negative = false;
-    bool point = false;
-    int integerDigits = 0;  // significant digits before the point
-    int leadingFractionZeros = 0;
-    bool significantSeen = false;
-    long exponent = 0;
-
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && IsNumberBlank(text[i]))
-            ++i;
-    };
-
-    skipBlanks();
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    for (;; ++i) {
-        skipBlanks();
-        if (i >= n)
-            break;
-        const QChar c = text[i];
-        if (IsDigit(c)) {
-            mantissa += char(c.unicode());
-            if (c != u'0')
-                significantSeen = true;
-            if (!point && significantSeen)
-                ++integerDigits;
-            else if (point && !significantSeen)
-                ++leadingFractionZeros;
-        } else if (c == u'.' && !point) {
-            point = true;
-            mantissa += '.';
+    if (p < end && (*p == u'+' || *p == u'-'))
+        negative = *p++ == u'-';
+    uint64_t digits = 0;
+    int digitCount = 0;
+    int fractionDigits = -1;  // -1 until the point
+    bool anyDigit = false;
+    for (; p < end; ++p) {
+        const char16_t c = *p;
+        if (c >= u'0' && c <= u'9') {
+            anyDigit = true;
+            if (digits == 0 && fractionDigits < 0 && c == u'0')
+                continue;  // leading zeros carry nothing
+            digits = digits * 10 + (c - u'0');
+            ++digitCount;
+            fractionDigits += fractionDigits >= 0;
+        } else if (c == u'.' && fractionDigits < 0) {
+            fractionDigits = 0;
         } else {
             break;
         }
     }
-    if (mantissa.find_first_of("0123456789") == std::string::npos)
+    // Blanks end the number only when nothing that could continue it follows.
+    while (p < end && IsNumberBlank(*p))
+        ++p;
+    if (p < end && (IsDigit(*p) || *p == u'.' || IsExponentMark(*p)))
+        return std::nullopt;
+    if (!anyDigit)
         return 0.0;
+    fractionDigits = std::max(fractionDigits, 0);
+    if (digitCount > exactDigits || fractionDigits > exactPowersOfTen)
+        return std::nullopt;
+    // Both operands are exact doubles, so the one division rounds correctly, as from_chars would.
+    const double value = double(digits) / powersOfTen[fractionDigits];
+    return negative ? -value : value;
+}
+
+} // namespace
+
+double LeadingNumber(QStringView text)
+{
+    if (const std::optional<double> quick = QuickNumber(text))
+        return *quick;
+
+    // Gather the number's characters without blanks, then convert once.
+    // Digits past the buffer only count towards the magnitude.
+    char mantissa[64];
+    constexpr int mantissaLimit = 40;  // leaves room for "e" and the exponent
+    int length = 0;
+    int droppedIntegerDigits = 0;
+    bool negative = false;
+    bool point = false;
+    bool anyDigit = false;
+
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto nextNonBlank = [&](qsizetype from) {
+        while (from < n && IsNumberBlank(text[from]))
+            ++from;
+        return from;
+    };
+
+    i = nextNonBlank(i);
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    for (i = nextNonBlank(i); i < n; i = nextNonBlank(i + 1)) {
+        const QChar c = text[i];
+        if (IsDigit(c)) {
+            anyDigit = true;
+            if (c == u'0' && !point && length == 0)
+                continue;  // leading zeros carry nothing
+            if (length < mantissaLimit)
+                mantissa[length++] = char(c.unicode());
+            else if (!point)
+                ++droppedIntegerDigits;
+        } else if (c == u'.' && !point) {
+            point = true;
+            if (length < mantissaLimit)
+                mantissa[length++] = '.';
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit)
+        return 0.0;
+    const bool exponentFollows = i < n && (text[i] == u'E' || text[i] == u'e');
 
     // An exponent counts only with at least one digit after E and its sign.
-    skipBlanks();
-    if (i < n && (text[i] == u'E' || text[i] == u'e')) {
-        qsizetype j = i + 1;
-        auto skipBlanksAt = [&] {
-            while (j < n && IsNumberBlank(text[j]))
-                ++j;
-        };
-        skipBlanksAt();
+    long exponent = droppedIntegerDigits;
+    if (exponentFollows) {
+        qsizetype j = nextNonBlank(i + 1);
         bool exponentNegative = false;
         if (j < n && (text[j] == u'+' || text[j] == u'-')) {
             exponentNegative = text[j] == u'-';
             ++j;
         }
-        bool exponentDigits = false;
         long value = 0;
-        for (;; ++j) {
-            skipBlanksAt();
-            if (j >= n || !IsDigit(text[j]))
-                break;
+        bool exponentDigits = false;
+        for (j = nextNonBlank(j); j < n && IsDigit(text[j]); j = nextNonBlank(j + 1)) {
             exponentDigits = true;
             value = std::min<long>(value * 10 + (text[j].unicode() - u'0'), exponentSaturation);
         }
         if (exponentDigits)
-            exponent = exponentNegative ? -value : value;
+            exponent += exponentNegative ? -value : value;
     }
 
-    std::string number = mantissa;
-    if (exponent != 0)
-        number += 'e' + std::to_string(exponent);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        const long decimalExponent = significantSeen
-            ? exponent + (integerDigits > 0 ? integerDigits - 1 : -leadingFractionZeros - 1)
-            : 0;
-        value = decimalExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    if (exponent != 0) {
+        mantissa[length++] = 'e';
+        length = int(std::to_chars(mantissa + length, mantissa + sizeof mantissa, exponent).ptr - mantissa);
     }
+    const auto [end, error] = std::from_chars(mantissa, mantissa + length, value);
+    if (error == std::errc::result_out_of_range)
+        value = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     return negative ? -value : value;
 }
 
