@@ -72,6 +72,8 @@ std::optional<double> QuickNumber(QStringView text)
 {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
+    if (p < end && IsNumberBlank(*p))
+        return std::nullopt;
     bool negative = false;
     if (p < end && (*p == u'+' || *p == u'-'))
         negative = *p++ == u'-';

@@ -1,11 +1,15 @@
 #include "sight/AngleText.h"
 
+#include "text/NumberText.h"
+#include "text/NumericText.h"
+
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -75,5 +79,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewpointCase{u"35.12345", u"139.12345", Dms(35, 12, 35.5), Dms(139, 12, 35.5)},
                       ViewpointCase{u"35.5", u"139.5", 35 + 50.0 / 60, 139 + 50.0 / 60},
                       ViewpointCase{u"35.12340 ", u"139.1234 ", Dms(35, 12, 34), Dms(139, 12, 34)}));
+
+} // namespace
+
+namespace {
+
+// The conversion read straight off the "000.0000" text.
+double DmsToDegreesThroughText(double packed, double tenths)
+{
+    const QString text = PatternForm(packed, u"000.0000");
+    return (std::floor(LeadingNumber(text)) * 3600 + LeadingNumber(QStringView(text).mid(4, 2)) * 60
+            + LeadingNumber(QStringView(text).mid(6, 2)) + tenths / 10)
+        / 3600;
+}
+
+TEST(DmsToDegrees, GivesTheSameBitsAsTheTextLayoutForEveryWrittenAngle)
+{
+    // Five-decimal texts hit the halves of the fourth decimal; others fill in.
+    std::mt19937 random(20261220);
+    std::uniform_int_distribution<int> degrees(0, 999);
+    std::uniform_int_distribution<int> fifthDecimals(0, 99999);
+    for (int round = 0; round < 200000; ++round) {
+        const double packed = LeadingNumber(QStringLiteral("%1.%2").arg(degrees(random)).arg(fifthDecimals(random), 5, 10,
+                                                                                        QLatin1Char('0')));
+        const double tenths = round % 10;
+        ASSERT_EQ(DmsToDegrees(packed, tenths), DmsToDegreesThroughText(packed, tenths)) << packed;
+    }
+    for (double packed : {35.12345, 139.12345, 35.99995, 999.99995, 999.99994, 0.00005, 0.0, 1e-300})
+        EXPECT_EQ(DmsToDegrees(packed, 0), DmsToDegreesThroughText(packed, 0)) << packed;
+}
 
 } // namespace

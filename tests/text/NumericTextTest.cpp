@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -74,6 +78,55 @@ TEST(NumericFieldText, KeepsNumbersWithTheirBlanksAndEmptiesTheRest)
     EXPECT_EQ(NumericFieldText(QStringLiteral("1234 ")), QStringLiteral("1234 "));
     EXPECT_EQ(NumericFieldText(QStringLiteral("35.1234a")), QString());
     EXPECT_EQ(NumericFieldText(QString()), QString());
+}
+
+} // namespace
+
+namespace {
+
+// What a plain decimal reader makes of the text with its blanks taken out;
+// nothing where the magnitude is out of range (saturation is tested apart).
+std::optional<double> ReferenceReading(const std::string& text)
+{
+    std::string compact;
+    for (char c : text)
+        if (c != ' ')
+            compact += c;
+    const char* begin = compact.data();
+    const char* end = begin + compact.size();
+    bool negative = false;
+    if (begin != end && (*begin == '+' || *begin == '-')) {
+        negative = *begin == '-';
+        ++begin;
+    }
+    if (begin != end && (*begin == '+' || *begin == '-'))
+        return 0;  // a second sign: no number
+    double value = 0;
+    if (std::from_chars(begin, end, value).ec == std::errc::result_out_of_range)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+TEST(LeadingNumber, AgreesWithAPlainDecimalReaderOnGeneratedTexts)
+{
+    // Quick and general readings must give the same bits for every shape of text.
+    const std::string pieces[] = {"0", "00", "7", "35", "1234", "12345678", "123456789012345678", ".", " ",
+                                  "  ", "e", "E3", "e-2", "+", "-", "x", "&", "5", "000000001"};
+    std::mt19937 random(20261220);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> count(1, 6);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int k = count(random); k > 0; --k)
+            text += pieces[piece(random)];
+        const std::optional<double> expected = ReferenceReading(text);
+        if (!expected)
+            continue;
+        const double actual = LeadingNumber(QString::fromLatin1(text));
+        EXPECT_EQ(actual, *expected) << '"' << text << '"';
+        if (actual != expected)
+            break;
+    }
 }
 
 } // namespace
