@@ -2,6 +2,7 @@
 
 #include "data/DataFileReader.h"
 #include "render/DrawComputation.h"
+#include "sight/Units.h"
 #include "text/Messages.h"
 #include "text/NumericText.h"
 
@@ -108,7 +109,6 @@ QString CsvField(QString text)
 
 QString TableCsv(const PointTable& table)
 {
-    constexpr double metresPerKilometre = 1000;
     QString csv = header + QString::fromUtf16(csvLineEnd);
     for (int number = 0; number < pointTableSize; ++number) {
         const PointRecord& p = table[number];

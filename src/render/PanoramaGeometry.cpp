@@ -26,10 +26,10 @@ constexpr char16_t targetLegendText[] = u"眺望対象となる山";
 constexpr char16_t obstacleLegendText[] = u"障害となる山、稜線";
 
 // Ticks at the label values: three along the top edge, two along the left.
-constexpr double leftTickX_twips = centreX_twips - 2000;
-constexpr double rightTickX_twips = centreX_twips + 2000;
-constexpr double upperTickY_twips = centreY_twips - 1000;
-constexpr double lowerTickY_twips = centreY_twips + 1000;
+constexpr double leftTickX_twips = centreX_twips - azimuthTickOffset_twips;
+constexpr double rightTickX_twips = centreX_twips + azimuthTickOffset_twips;
+constexpr double upperTickY_twips = centreY_twips - heightTickOffset_twips;
+constexpr double lowerTickY_twips = centreY_twips + heightTickOffset_twips;
 constexpr FixedLine ticks[] = {
     {{leftTickX_twips, 0}, {leftTickX_twips, tickLength_twips}, Ink::Foreground},
     {{centreX_twips, 0}, {centreX_twips, tickLength_twips}, Ink::Foreground},
@@ -143,7 +143,8 @@ PanoramaView ComputeView(const PointTable& table, double zoomFactor)
     }
 
     v.heightRange_m = v.heightMaximum_m - v.heightMinimum_m;
-    v.centreHeight_m = std::floor((v.heightMaximum_m + v.heightMinimum_m) / 2 / 10) * 10;
+    v.centreHeight_m =
+        std::floor((v.heightMaximum_m + v.heightMinimum_m) / 2 / centreHeightStep_m) * centreHeightStep_m;
     v.fineHeightScale = v.heightRange_m < coarseHeightRange_m;
     v.twipsPerMetre = v.fineHeightScale ? fineTwipsPerMetre : coarseTwipsPerMetre;
     const double heightStep_m = (v.fineHeightScale ? fineHeightLabelStep_m : coarseHeightLabelStep_m) * zoomFactor;

@@ -34,8 +34,14 @@ constexpr double heightMaximumStart_m = 10;
 constexpr double azimuthMinimumStart_deg = 370;
 constexpr double azimuthMaximumStart_deg = 0;
 
-/// Tick marks are this long.
+/// Tick marks are this long, and stand this far from the centre: exactly at
+/// the outer labels' values on either scale.
 constexpr double tickLength_twips = 100;
+constexpr double azimuthTickOffset_twips = 2000;
+constexpr double heightTickOffset_twips = 1000;
+
+/// `centreHeight` is the middle of the span rounded down to a multiple of this.
+constexpr double centreHeightStep_m = 10;
 
 /// Lines are clipped to the drawing area grown by this much, so that the
 /// painter never sees coordinates far away from it.

@@ -1,6 +1,6 @@
 #include "sight/AngleText.h"
 
-#include "sight/AngleUnits.h"
+#include "sight/Units.h"
 #include "text/NumberText.h"
 #include "text/NumericText.h"
 

@@ -1,6 +1,6 @@
 #include "sight/Sight.h"
 
-#include "sight/AngleUnits.h"
+#include "sight/Units.h"
 
 #include <cmath>
 
@@ -14,8 +14,6 @@ constexpr double besselMeridianNumerator_m = 6334834;       // a(1 − e²), num
 constexpr double besselFirstEccentricitySquared = 0.006674; // e²
 constexpr double besselSecondEccentricity = 0.08197084326;  // e′
 constexpr double secondsPerRadian = 206264.8062;            // ρ″
-
-constexpr double metresPerKilometre = 1000;
 
 } // namespace
 
