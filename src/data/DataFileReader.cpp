@@ -54,7 +54,8 @@ void StoreReadPoint(PointRecord& record, const LeadingFields& fields)
     record.elevation = LeadingNumber(fields.elevation);
     record.latitude = DmsToDegrees(record.latDms, record.latTenths);
     record.longitude = DmsToDegrees(record.lonDms, record.lonTenths);
-    record.pointName = fields.name.toString();
+    if (record.pointName != fields.name)  // a redraw of the same file keeps its names
+        record.pointName = fields.name.toString();
     record.latText = float(LeadingNumber(latitude.left(latitudeTextLength)));
     record.lonText = float(LeadingNumber(longitude.left(longitudeTextLength)));
 }

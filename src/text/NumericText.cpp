@@ -77,25 +77,26 @@ std::optional<double> QuickNumber(QStringView text)
     bool negative = false;
     if (p < end && (*p == u'+' || *p == u'-'))
         negative = *p++ == u'-';
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    // [zeros] digits [. digits]: the integer part's leading zeros carry nothing.
+    const char16_t* const first = p;
+    while (p < end && *p == u'0')
+        ++p;
     uint64_t digits = 0;
-    int digitCount = 0;
-    int fractionDigits = -1;  // -1 until the point
-    bool anyDigit = false;
-    for (; p < end; ++p) {
-        const char16_t c = *p;
-        if (c >= u'0' && c <= u'9') {
-            anyDigit = true;
-            if (digits == 0 && fractionDigits < 0 && c == u'0')
-                continue;  // leading zeros carry nothing
-            digits = digits * 10 + (c - u'0');
-            ++digitCount;
-            fractionDigits += fractionDigits >= 0;
-        } else if (c == u'.' && fractionDigits < 0) {
-            fractionDigits = 0;
-        } else {
-            break;
-        }
+    const char16_t* const significant = p;
+    for (; p < end && isDigit(*p); ++p)
+        digits = digits * 10 + (*p - u'0');
+    int digitCount = int(p - significant);
+    int fractionDigits = 0;
+    const bool point = p < end && *p == u'.';
+    if (point) {
+        const char16_t* const fraction = ++p;
+        for (; p < end && isDigit(*p); ++p)
+            digits = digits * 10 + (*p - u'0');
+        fractionDigits = int(p - fraction);
+        digitCount += fractionDigits;
     }
+    const bool anyDigit = p - first > (point ? 1 : 0);
     // Blanks end the number only when nothing that could continue it follows.
     while (p < end && IsNumberBlank(*p))
         ++p;
@@ -103,7 +104,6 @@ std::optional<double> QuickNumber(QStringView text)
         return std::nullopt;
     if (!anyDigit)
         return 0.0;
-    fractionDigits = std::max(fractionDigits, 0);
     if (digitCount > exactDigits || fractionDigits > exactPowersOfTen)
         return std::nullopt;
     // Both operands are exact doubles, so the one division rounds correctly, as from_chars would.
