@@ -1,5 +1,6 @@
 #include "render/DrawComputation.h"
 
+#include "PanoramaFixture.h"
 #include "TestFiles.h"
 
 #include "QStringPrinter.h"
@@ -10,52 +11,19 @@
 
 namespace {
 
-// Expected values from an independent recomputation of the formulas.
-struct Expected {
-    int number;
-    double distance_m;
-    double azimuth_deg;
-    double apparentHeight_m;
-    int plotX;
-    int plotY;
-};
-
-const QStringList fixtureLines = {
-    QStringLiteral("; 試験用の小さなデータ"),
-    QStringLiteral("視点 35.12340 139.12340 100 X"),
-    QStringLiteral("山Ａ 35.20000 139.00000 1500 &000"),
-    QStringLiteral("山Ｂ 35.20050 139.00100 1600 &001"),
-    QStringLiteral("山Ｃ 35.20100 139.00200 1400 &002"),
-    QStringLiteral("- 障害"),
-    QStringLiteral("尾根１ 35.17000 139.04300 700 &100"),
-    QStringLiteral("尾根２ 35.17050 139.04400 750 &101"),
-    QStringLiteral("尾根３ 35.17100 139.04450 720 &102"),
-    QStringLiteral("孤立 35.17200 139.04500 600 &300"),
-};
-
-const Expected fixtureExpected[] = {
-    {0, 23493.493856, 305.862727544, 954.045498, 4225, 1729},
-    {1, 23380.133192, 306.530685372, 1021.402441, 5561, 1392},
-    {2, 23269.991993, 307.205060489, 899.411860, 6910, 2002},
-    {100, 14726.758292, 303.858962400, 685.246435, 217, 3073},
-    {101, 14604.891531, 304.912573903, 740.792281, 2325, 2796},
-    {102, 14590.566996, 305.692593327, 711.170079, 3885, 2944},
-    {300, 14670.910651, 306.958329879, 587.205730, 0, 0},  // no neighbour: not drawn
-};
-
 class DrawComputationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         state->dataFileOpened = true;
-        state->dataFilePath = files.writeKzd(QStringLiteral("fixture.kzd"), fixtureLines);
+        state->dataFilePath = files.writeKzd(QStringLiteral("fixture.kzd"), fixture::lines);
     }
     DrawResult draw() { return ComputeDraw(*state, inputs); }
 
     TestFiles files;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    DrawInputs inputs{QStringLiteral("35.1234"), QStringLiteral("139.1234"), QStringLiteral("100"),
-                      QStringLiteral("0"), QStringLiteral("14.7")};
+    DrawInputs inputs{QString::fromUtf16(fixture::latitudeText), QString::fromUtf16(fixture::longitudeText),
+                      QString::fromUtf16(fixture::elevationText), QStringLiteral("0"), QStringLiteral("14.7")};
 };
 
 TEST_F(DrawComputationTest, FullFileGivesTheHandComputedTableAndPicture)
@@ -63,8 +31,8 @@ TEST_F(DrawComputationTest, FullFileGivesTheHandComputedTableAndPicture)
     const DrawResult result = draw();
     ASSERT_EQ(result.status, DrawStatus::Drawn);
     ASSERT_TRUE(result.referenceDistance_km);
-    EXPECT_NEAR(*result.referenceDistance_km, 14.726758292, 1e-9);
-    for (const Expected& e : fixtureExpected) {
+    EXPECT_NEAR(*result.referenceDistance_km, fixture::referenceDistance_km, 1e-9);
+    for (const fixture::Expected& e : fixture::points) {
         const PointRecord& p = state->pointTable[e.number];
         EXPECT_NEAR(p.distanceKm * 1000, e.distance_m, 1e-5) << e.number;
         EXPECT_NEAR(p.azimuth, e.azimuth_deg, 1e-8) << e.number;
@@ -135,7 +103,7 @@ TEST_F(DrawComputationTest, UnreadableFileAndZeroDivisorAreReportedWithNothingIn
     EXPECT_EQ(draw().status, DrawStatus::DataFileUnreadable);
     EXPECT_TRUE(state->pointTable.allEmpty());
 
-    state->dataFilePath = files.writeKzd(QStringLiteral("again.kzd"), fixtureLines);
+    state->dataFilePath = files.writeKzd(QStringLiteral("again.kzd"), fixture::lines);
     for (const char16_t* zero : {u"0", u"0.0", u"-0", u"0E5"}) {
         inputs.refractionDivisorText = QString::fromUtf16(zero);
         const DrawResult result = draw();

@@ -1,0 +1,256 @@
+#include "app/Form1.h"
+
+#include "inspect/Form3.h"
+#include "inspect/PointSearch.h"
+#include "options/Form2.h"
+#include "render/DrawComputation.h"
+#include "render/PanoramaPainter.h"
+#include "render/PictureLayout.h"
+#include "text/Messages.h"
+#include "text/NumberText.h"
+#include "ui/Controls.h"
+#include "ui/EntryField.h"
+#include "ui/Fonts.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Palette.h"
+#include "ui/PictureBox.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+// Font sizes of the labels that have their own (points).
+constexpr double labelFont_pt = 9.75;
+constexpr double titleFont_pt = 13.5;
+constexpr double versionFont_pt = 12;
+
+// The window's outer rectangle on the screen.
+constexpr double windowLeft_twips = 600;
+constexpr double windowTop_twips = 1380;
+constexpr double windowWidth_twips = 10860;
+// Tall enough below the menu bar that the usage hint at the bottom shows whole.
+constexpr double clientHeight_twips = 6300;
+
+struct LineSpec {
+    double x1, y1, x2, y2;
+    bool white;
+};
+
+// Sunken edges of the four borderless fields: black top and left, white right and bottom.
+constexpr LineSpec fieldEdges[] = {
+    {1005, 450, 2430, 450, false},   {2430, 480, 2430, 900, true},    {990, 900, 2445, 900, true},    // Line2-4
+    {990, 975, 2430, 975, false},    {2430, 975, 2430, 1395, true},   {990, 1410, 2445, 1410, true},  // Line5-7
+    {990, 1500, 2430, 1500, false},  {2430, 1500, 2430, 1920, true},  {990, 1920, 2445, 1920, true},  // Line8-10
+    {1005, 2025, 2430, 2025, false}, {2430, 2025, 2430, 2445, true},  {1005, 2460, 2445, 2460, true}, // Line11-13
+    {1005, 450, 1005, 915, false},   {1005, 975, 1005, 1425, false},  {1005, 1500, 1005, 1950, false}, // Line14-16
+    {1005, 2025, 1005, 2475, false},                                                                  // Line17
+};
+
+} // namespace
+
+Form1::Form1()
+    : state_(std::make_unique<ProgramState>())
+{
+    setWindowTitle(QStringLiteral("こなゆきや連続データ描画簡易ツール（KZPANO01.EXE）"));
+    setFont(GothicFont(labelFont_pt));
+    auto* client = new QWidget(this);
+    SetBackground(client, windowGrey());
+    client->setMinimumSize(TwipSize(windowWidth_twips - 2 * twipsPerLogicalPixel * 4, clientHeight_twips));
+    setCentralWidget(client);
+    createControls(client);
+    createMenus();
+    wireHandlers();
+    move(TwipPoint(windowLeft_twips, windowTop_twips));
+    resize(client->minimumSize() + QSize(0, menuBar()->sizeHint().height()));
+
+    // The load handler.
+    state_->zoomCode = zoomCodeFull;
+    for (EntryField* field : {Text1, Text2, Text3, Text4})
+        field->setText(QString());
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls(QWidget* client)
+{
+    // The etched separator under the menu bar.
+    AddLine(client, 10845, 0, 0, 0, inkBlack());
+    AddLine(client, 10845, 15, 0, 15, edgeWhite());
+
+    QLabel* label1 = AddLabel(client, QStringLiteral("方　位（度）"), 3480, 255, 1335, 240);
+    label1->setFont(GothicFont(labelFont_pt));
+    QLabel* label2 = AddVerticalLabel(client, QStringLiteral("見掛けの高さ ｍ"), 195, 2190, 255, 1515);
+    label2->setFont(GothicFont(labelFont_pt));
+
+    Picture1 = new PictureBox(client, pictureWidth_twips, pictureHeight_twips, pictureBackground(),
+                              GothicFont(labelFont_pt));
+    Picture1->move(TwipPoint(495, 570));
+
+    QGroupBox* frame1 = AddFrame(client, QStringLiteral("眺望位置"), 7755, 315, 2805, 2745, captionBlue());
+    Text1 = new EntryField(EntryField::Content::Numeric, frame1);
+    Text2 = new EntryField(EntryField::Content::Numeric, frame1);
+    Text3 = new EntryField(EntryField::Content::Numeric, frame1);
+    Text4 = new EntryField(EntryField::Content::AnyText, frame1);
+    const double fieldTops[] = {495, 1005, 1515, 2040};
+    EntryField* fields[] = {Text1, Text2, Text3, Text4};
+    for (int i = 0; i < 4; ++i) {
+        fields[i]->setGeometry(TwipRect(1020, fieldTops[i], 1410, 405));
+        fields[i]->setText(QStringLiteral("Text%1").arg(i + 1));  // design texts, emptied on load
+        SetTextColour(fields[i], inkBlack());
+    }
+    Text1->setSuccessor(Text2);
+    Text2->setSuccessor(Text3);
+    Text3->setSuccessor(Text4);
+    Text4->setSuccessor(Text1);
+    for (const LineSpec& edge : fieldEdges)
+        AddLine(frame1, edge.x1, edge.y1, edge.x2, edge.y2, edge.white ? edgeWhite() : inkBlack());
+    AddLabel(frame1, QStringLiteral("緯 度"), 300, 540, 645, 330);
+    AddLabel(frame1, QStringLiteral("経 度"), 300, 1050, 630, 315);
+    AddLabel(frame1, QStringLiteral("標 高"), 300, 1590, 645, 345);
+    AddLabel(frame1, QStringLiteral("山 名"), 300, 2100, 615, 300);
+
+    QGroupBox* frame2 = AddFrame(client, QStringLiteral("画像拡大"), 7785, 3255, 2790, 1020, captionBlue());
+    Command5 = AddButton(frame2, QStringLiteral("&R"), 210, 390, 510, 405);
+    Command6 = AddButton(frame2, QStringLiteral("1"), 870, 390, 495, 405);
+    Command7 = AddButton(frame2, QStringLiteral("2"), 1515, 375, 480, 405);
+    Command8 = AddButton(frame2, QStringLiteral("3"), 2130, 375, 450, 405);
+    for (QPushButton* button : {Command5, Command6, Command7, Command8})
+        SetTextColour(button, inkBlack());
+
+    QLabel* label3 = AddLabel(client, QStringLiteral("こなゆきや連続データ"), 7755, 4635, 2955, 285, titleGreen());
+    label3->setFont(GothicFont(titleFont_pt));
+    QLabel* label4 = AddLabel(client, QStringLiteral("描画簡易ツール"), 8220, 5085, 2115, 300, titleGreen());
+    label4->setFont(GothicFont(titleFont_pt));
+    QLabel* label5 = AddLabel(client, QStringLiteral("KZPANO01.EXE  Ver.1.1"), 7905, 5655, 2595, 270, captionBlue());
+    label5->setFont(GothicFont(versionFont_pt));
+    QLabel* label10 = AddLabel(client,
+                               QStringLiteral("線画像の入力データに対応するポイント付近をマウスで右クリックすると"
+                                              "眺望位置からの距離などの計算結果が表示されます"),
+                               1035, 5715, 5850, 510);
+    label10->setFont(GothicFont(labelFont_pt));
+
+    // Tab order follows the tab index; labels and frames take no focus.
+    Picture1->setFocusPolicy(Qt::NoFocus);
+    QWidget* order[] = {Text1, Text2, Text3, Text4, Command5, Command6, Command7, Command8};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void Form1::createMenus()
+{
+    QMenu* mnuF = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    MNUFO = mnuF->addAction(QStringLiteral("データファイルのオープン(&O)"));
+    MNUFC = mnuF->addAction(QStringLiteral("簡易ツールの終了(&C)"));
+    QMenu* mnuD = menuBar()->addMenu(QStringLiteral("描画(&D)"));
+    MNUDE = mnuD->addAction(QStringLiteral("描画実行(&E)"));
+    QMenu* mnuG = menuBar()->addMenu(QStringLiteral("画像(&G)"));
+    MNUFA = mnuG->addAction(QStringLiteral("画像保存(&S)"));
+    MNUFX = mnuG->addAction(QStringLiteral("画像クリア(&X)"));
+    QMenu* mnuA = menuBar()->addMenu(QStringLiteral("オープション(&P)"));
+    MNUAA = mnuA->addAction(QStringLiteral("設定（&M)"));
+}
+
+void Form1::wireHandlers()
+{
+    connect(MNUFC, &QAction::triggered, this, &Form1::ExitProgram);
+    connect(MNUDE, &QAction::triggered, this, &Form1::DrawPanorama);
+    connect(MNUFX, &QAction::triggered, this, &Form1::ClearPicture);
+    connect(MNUAA, &QAction::triggered, this, &Form1::ShowOptions);
+    connect(Command5, &QPushButton::clicked, this, [this] { zoom(zoomCodeFull, Command6); });
+    connect(Command6, &QPushButton::clicked, this, [this] { zoom(zoomCodeOne, Command7); });
+    connect(Command7, &QPushButton::clicked, this, [this] { zoom(zoomCodeTwo, Command8); });
+    connect(Command8, &QPushButton::clicked, this, [this] { zoom(zoomCodeThree, Command5); });
+    connect(Picture1, &PictureBox::mouseDown, this, &Form1::inspect);
+}
+
+Form2& Form1::form2()
+{
+    if (!form2_)
+        form2_ = new Form2(this);
+    return *form2_;
+}
+
+void Form1::DrawPanorama()
+{
+    const DrawInputs inputs{Text1->text(), Text2->text(), Text3->text(), form2().treeHeightText(),
+                            form2().refractionDivisorText()};
+    const DrawResult result = ComputeDraw(*state_, inputs);
+    switch (result.status) {
+    case DrawStatus::Drawn:
+        if (result.referenceDistance_km)
+            form2().setReferenceDistanceText(PatternForm(*result.referenceDistance_km, u"###.#"));
+        PaintPanorama(*Picture1, result.picture);
+        break;
+    case DrawStatus::NoDataFile:
+        ShowRefusal(this, Messages::noDataFile());
+        break;
+    case DrawStatus::ViewpointMissing:
+        ShowRefusal(this, Messages::missingInput());
+        break;
+    case DrawStatus::DataFileUnreadable:
+        ShowFailure(this, Messages::dataFileNotOpened());
+        break;
+    case DrawStatus::ZeroRefractionDivisor:
+        ShowFailure(this, Messages::zeroRefractionDivisor());
+        break;
+    }
+    Text1->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
+{
+    state_->zoomCode = zoomCode;
+    DrawPanorama();
+    nextButton->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::ClearPicture() { Picture1->clear(); }
+
+void Form1::ShowOptions()
+{
+    form2().showModal();
+    if (form2_->discarded()) {
+        delete form2_;  // closed with its own close command: the next use starts from the defaults
+        form2_ = nullptr;
+    }
+    activated();
+}
+
+void Form1::inspect(int button, int /*shift*/, float x_twips, float y_twips)
+{
+    if (button != PictureBox::rightButton)
+        return;
+    const std::optional<int> found = FindNearestPoint(state_->pointTable, x_twips, y_twips);
+    if (!found) {
+        ShowRefusal(this, Messages::tryAgain());
+        return;
+    }
+    auto results = std::make_unique<Form3>(this);
+    results->fill(state_->pointTable[*found]);
+    results->exec();
+    results.reset();
+    activated();
+}
+
+void Form1::ExitProgram() { close(); }
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Every other window goes with the main one, shown, hidden or never loaded.
+    event->accept();
+    QApplication::quit();
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    activated();
+}
+
+void Form1::activated() { Text1->setFocus(Qt::ActiveWindowFocusReason); }

@@ -1,0 +1,73 @@
+#pragma once
+// The main window "こなゆきや連続データ描画簡易ツール（KZPANO01.EXE）": the
+// viewpoint fields, the picture, the zoom buttons and every command's menu.
+
+#include "data/ProgramState.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class EntryField;
+class Form2;
+class PictureBox;
+class QAction;
+class QLabel;
+class QPushButton;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    /// Loads the window: `zoomCode` 10 and four empty viewpoint fields.
+    Form1();
+    ~Form1() override;
+
+    ProgramState& state() { return *state_; }
+    /// The options window, loaded (not shown) on first use.
+    Form2& form2();
+    /// Whether the options window is loaded right now.
+    bool form2Loaded() const { return form2_ != nullptr; }
+
+    /// "描画実行(&E)": reads the data file, computes and draws.
+    void DrawPanorama();
+    /// "画像クリア(&X)": clears the picture; the plot positions stay.
+    void ClearPicture();
+    /// "設定（&M)": shows the options window modally.
+    void ShowOptions();
+    /// "簡易ツールの終了(&C)": closes the window and ends the program.
+    void ExitProgram();
+
+    // The window's controls, by the names the program knows them by.
+    EntryField* Text1 = nullptr;  ///< viewpoint latitude, DD.MMSSs
+    EntryField* Text2 = nullptr;  ///< viewpoint longitude, DDD.MMSSs
+    EntryField* Text3 = nullptr;  ///< viewpoint elevation (m)
+    EntryField* Text4 = nullptr;  ///< viewpoint name
+    PictureBox* Picture1 = nullptr;
+    QPushButton* Command5 = nullptr;  ///< "&R": zoom code 10
+    QPushButton* Command6 = nullptr;  ///< "1": zoom code 8
+    QPushButton* Command7 = nullptr;  ///< "2": zoom code 6
+    QPushButton* Command8 = nullptr;  ///< "3": zoom code 5
+    QAction* MNUFO = nullptr;
+    QAction* MNUFC = nullptr;
+    QAction* MNUDE = nullptr;
+    QAction* MNUFA = nullptr;
+    QAction* MNUFX = nullptr;
+    QAction* MNUAA = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls(QWidget* client);
+    void createMenus();
+    void wireHandlers();
+    void zoom(int16_t zoomCode, QPushButton* nextButton);
+    void inspect(int button, int shift, float x_twips, float y_twips);
+    /// What the window does whenever it becomes active again after one of its own windows.
+    void activated();
+
+    std::unique_ptr<ProgramState> state_;  // the table is large: kept off the stack
+    Form2* form2_ = nullptr;               // owned as a child window while loaded
+};

@@ -1,0 +1,1 @@
+#include "inspect/Form3.h"

@@ -1,0 +1,18 @@
+#include "render/PanoramaPainter.h"
+
+#include "render/PanoramaGeometry.h"
+#include "ui/Palette.h"
+#include "ui/PictureBox.h"
+
+void PaintPanorama(PictureBox& picture, const PanoramaPicture& panorama)
+{
+    picture.clear();
+    for (const PictureElement& element : panorama.elements) {
+        if (const auto* line = std::get_if<PictureLine>(&element)) {
+            picture.drawLine(line->from.x_twips, line->from.y_twips, line->to.x_twips, line->to.y_twips,
+                             line->ink == Ink::Red ? inkRed() : inkBlack());
+        } else if (const auto* text = std::get_if<PictureText>(&element)) {
+            picture.drawText(text->topLeft.x_twips, text->topLeft.y_twips, text->text);
+        }
+    }
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Turns the laid-out panorama into pixels: the one place that does.
+
+class PictureBox;
+struct PanoramaPicture;
+
+/// Clears the picture and paints every element in order.
+void PaintPanorama(PictureBox& picture, const PanoramaPicture& panorama);

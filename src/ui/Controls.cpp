@@ -1,0 +1,70 @@
+#include "ui/Controls.h"
+
+#include "ui/Palette.h"
+#include "ui/Twips.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+QLabel* AddLabel(QWidget* container, const QString& caption, double left, double top, double width, double height,
+                 const QColor& textColour)
+{
+    auto* label = new QLabel(caption, container);
+    label->setGeometry(TwipRect(left, top, width, height));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    SetBackground(label, windowGrey());
+    SetTextColour(label, textColour);
+    return label;
+}
+
+QLabel* AddVerticalLabel(QWidget* container, const QString& caption, double left, double top, double width,
+                         double height)
+{
+    // Wrapped within a one-character width: each character on its own line, blanks at the breaks vanish.
+    QStringList lines;
+    for (QChar c : caption)
+        if (!c.isSpace())
+            lines << QString(c);
+    QLabel* label = AddLabel(container, lines.join(u'\n'), left, top, width, height);
+    label->setWordWrap(false);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+QGroupBox* AddFrame(QWidget* container, const QString& caption, double left, double top, double width, double height,
+                    const QColor& captionColour)
+{
+    auto* frame = new QGroupBox(caption, container);
+    frame->setGeometry(TwipRect(left, top, width, height));
+    SetBackground(frame, windowGrey());
+    SetTextColour(frame, captionColour);
+    return frame;
+}
+
+QPushButton* AddButton(QWidget* container, const QString& caption, double left, double top, double width,
+                       double height)
+{
+    auto* button = new QPushButton(caption, container);
+    button->setGeometry(TwipRect(left, top, width, height));
+    return button;
+}
+
+QWidget* AddLine(QWidget* container, double x1, double y1, double x2, double y2, const QColor& colour)
+{
+    // A line covers the pixels from its first point up to, not including, its last.
+    const int left = TwipsToPixels(std::min(x1, x2));
+    const int top = TwipsToPixels(std::min(y1, y2));
+    const int width = std::max(1, TwipsToPixels(std::max(x1, x2)) - left);
+    const int height = std::max(1, TwipsToPixels(std::max(y1, y2)) - top);
+    auto* line = new QWidget(container);
+    line->setGeometry(left, top, width, height);
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetBackground(line, colour);
+    return line;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The Japanese font the windows ask for, and what stands in for it.
+
+#include <QFont>
+
+class QApplication;
+
+/// The window font family: "ＭＳ ゴシック".
+QString GothicFamily();
+
+/// "ＭＳ ゴシック" at a point size, substituted by an installed Japanese font when absent.
+QFont GothicFont(double pointSize);
+
+/// Registers the font substitutions and loads Qt's Japanese texts for its own dialogs.
+void SetUpJapanese(QApplication& application);

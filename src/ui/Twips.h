@@ -1,0 +1,27 @@
+#pragma once
+// Twips (1/1440 inch) to logical pixels: every position and size the windows
+// are laid out with goes through here.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <cmath>
+
+/// Twips per logical pixel at 96 dots per inch.
+constexpr int twipsPerLogicalPixel = 15;
+
+/// The nearest pixel to a twip coordinate.
+inline int TwipsToPixels(double twips) { return int(std::lround(twips / twipsPerLogicalPixel)); }
+
+inline double PixelsToTwips(double pixels) { return pixels * twipsPerLogicalPixel; }
+
+inline QPoint TwipPoint(double left, double top) { return {TwipsToPixels(left), TwipsToPixels(top)}; }
+
+inline QSize TwipSize(double width, double height) { return {TwipsToPixels(width), TwipsToPixels(height)}; }
+
+/// A rectangle given as left, top, width, height in twips.
+inline QRect TwipRect(double left, double top, double width, double height)
+{
+    return {TwipPoint(left, top), TwipSize(width, height)};
+}
