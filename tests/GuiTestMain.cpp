@@ -1,8 +1,17 @@
+#include "ModalAnswer.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+class ForgetAnswersAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { CancelPendingAnswers(); }
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -12,5 +21,6 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     SetUpJapanese(application);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetAnswersAfterEachTest);
     return RUN_ALL_TESTS();
 }

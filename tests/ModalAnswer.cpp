@@ -12,16 +12,21 @@ namespace {
 constexpr int pollInterval_ms = 10;
 constexpr int giveUpAfter_polls = 500;  // five seconds: a window that never comes fails the test, not hangs it
 
-void Poll(std::shared_ptr<std::function<void(QWidget*)>> answer, int pollsLeft)
+// Answers still waiting when a test ends must not answer the next test's windows.
+int generation = 0;
+
+void Poll(std::shared_ptr<std::function<void(QWidget*)>> answer, int pollsLeft, int ofGeneration)
 {
-    QTimer::singleShot(pollInterval_ms, [answer, pollsLeft] {
+    QTimer::singleShot(pollInterval_ms, [answer, pollsLeft, ofGeneration] {
+        if (ofGeneration != generation)
+            return;
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()) {
             (*answer)(modal);
             return;
         }
         if (pollsLeft > 0)
-            Poll(answer, pollsLeft - 1);
+            Poll(answer, pollsLeft - 1, ofGeneration);
     });
 }
 
@@ -29,8 +34,10 @@ void Poll(std::shared_ptr<std::function<void(QWidget*)>> answer, int pollsLeft)
 
 void WhenModalShows(std::function<void(QWidget* modal)> answer)
 {
-    Poll(std::make_shared<std::function<void(QWidget*)>>(std::move(answer)), giveUpAfter_polls);
+    Poll(std::make_shared<std::function<void(QWidget*)>>(std::move(answer)), giveUpAfter_polls, generation);
 }
+
+void CancelPendingAnswers() { ++generation; }
 
 void AnswerNextMessage(SeenMessage& seen, const QString& buttonText)
 {

@@ -11,6 +11,9 @@ class QWidget;
 /// Returns at once; the command that shows the window runs afterwards.
 void WhenModalShows(std::function<void(QWidget* modal)> answer);
 
+/// Forgets every answer not yet given (called after each test).
+void CancelPendingAnswers();
+
 /// The next modal message box: remembers its title and text, then clicks the
 /// button whose text is `buttonText` (OK by default).
 struct SeenMessage {

@@ -200,7 +200,7 @@ void Form1::DrawPanorama()
         ShowFailure(this, Messages::zeroRefractionDivisor());
         break;
     }
-    Text1->setFocus(Qt::OtherFocusReason);
+    activated();
 }
 
 void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
@@ -229,6 +229,7 @@ void Form1::inspect(int button, int /*shift*/, float x_twips, float y_twips)
     const std::optional<int> found = FindNearestPoint(state_->pointTable, x_twips, y_twips);
     if (!found) {
         ShowRefusal(this, Messages::tryAgain());
+        activateWindow();  // a message box is no window of the program's: the focus stays where it was
         return;
     }
     auto results = std::make_unique<Form3>(this);
@@ -253,4 +254,9 @@ void Form1::showEvent(QShowEvent* event)
     activated();
 }
 
-void Form1::activated() { Text1->setFocus(Qt::ActiveWindowFocusReason); }
+void Form1::activated()
+{
+    // Back from one of the program's own windows: not every platform hands the activation back by itself.
+    activateWindow();
+    Text1->setFocus(Qt::ActiveWindowFocusReason);
+}

@@ -70,6 +70,12 @@ protected:
         return seen;
     }
 
+    // Once a modal window has gone, the main window is active again and its focus is back.
+    bool focusBackIn(QWidget* field)
+    {
+        return QTest::qWaitFor([&] { return window->isActiveWindow() && field->hasFocus(); });
+    }
+
     void rightClick(int x_twips, int y_twips)
     {
         QTest::mouseClick(window->Picture1, Qt::RightButton, {},
@@ -127,7 +133,7 @@ TEST_F(Form1Test, DrawRefusalsShowTheirMessageAndReturnTheFocus)
     const SeenMessage noFile = messageOf([&] { window->MNUDE->trigger(); });
     EXPECT_EQ(noFile.text, QStringLiteral("データファイルが開かれていません"));
     EXPECT_EQ(noFile.title, QStringLiteral("エラーメッセージ"));
-    EXPECT_TRUE(window->Text1->hasFocus());
+    EXPECT_TRUE(focusBackIn(window->Text1));
 
     chooseFixture();
     window->Text3->setText(QString());
@@ -135,7 +141,7 @@ TEST_F(Form1Test, DrawRefusalsShowTheirMessageAndReturnTheFocus)
     const SeenMessage missing = messageOf([&] { window->MNUDE->trigger(); });
     EXPECT_EQ(missing.text, QStringLiteral("未入力の項目があります"));
     EXPECT_EQ(missing.title, QStringLiteral("エラーメッセージ"));
-    EXPECT_TRUE(window->Text1->hasFocus());
+    EXPECT_TRUE(focusBackIn(window->Text1));
     EXPECT_TRUE(window->state().pointTable.allEmpty());
 }
 
@@ -213,7 +219,7 @@ TEST_F(Form1Test, ClearLeavesThePlotPositionsForTheInspection)
     });
     rightClick(5561 + 30, 1392 - 30);
     EXPECT_EQ(shownName, QStringLiteral("山Ｂ "));
-    EXPECT_TRUE(window->Text1->hasFocus());
+    EXPECT_TRUE(focusBackIn(window->Text1));
 }
 
 TEST_F(Form1Test, RightClickFarAwayOrAfterARefusedDrawAsksToTryAgain)
@@ -262,7 +268,7 @@ TEST_F(Form1Test, OptionsOkKeepsTheWindowAndItsCloseCommandDiscardsIt)
     window->MNUAA->trigger();
     EXPECT_TRUE(window->form2Loaded());
     EXPECT_EQ(window->form2().treeHeightText(), QStringLiteral("5"));
-    EXPECT_TRUE(window->Text1->hasFocus()) << "back from the options window";
+    EXPECT_TRUE(focusBackIn(window->Text1)) << "back from the options window";
 
     WhenModalShows([](QWidget* modal) {
         qobject_cast<Form2*>(modal)->Text2->setText(QStringLiteral("20"));

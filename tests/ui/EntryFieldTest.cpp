@@ -16,6 +16,7 @@ protected:
     {
         window.resize(200, 100);
         window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         numeric->setSuccessor(name);
         name->setSuccessor(numeric);
         numeric->setFocus();
@@ -61,8 +62,8 @@ TEST_F(EntryFieldTest, EmptyingItselfRaisesOneMoreChangeAndStops)
     numeric->setText(QStringLiteral("35"));
     QSignalSpy changes(numeric, &QLineEdit::textChanged);
     numeric->setText(QStringLiteral("35a"));
-    ASSERT_EQ(changes.count(), 2);
-    EXPECT_EQ(changes[1][0].toString(), QString());
+    EXPECT_EQ(changes.count(), 2) << "35a, then the empty text, then nothing more";
+    EXPECT_EQ(numeric->text(), QString());
 }
 
 TEST_F(EntryFieldTest, NameFieldTakesAnyText)
