@@ -1,9 +1,13 @@
 #include "app/Form1.h"
 
+#include "data/DataFileReader.h"
+#include "dialogs/frmFA.h"
+#include "dialogs/frmFO.h"
 #include "inspect/Form3.h"
 #include "inspect/PointSearch.h"
 #include "options/Form2.h"
 #include "render/DrawComputation.h"
+#include "render/ImageFile.h"
 #include "render/PanoramaPainter.h"
 #include "render/PictureLayout.h"
 #include "text/Messages.h"
@@ -158,7 +162,9 @@ void Form1::createMenus()
 
 void Form1::wireHandlers()
 {
+    connect(MNUFO, &QAction::triggered, this, &Form1::OpenDataFile);
     connect(MNUFC, &QAction::triggered, this, &Form1::ExitProgram);
+    connect(MNUFA, &QAction::triggered, this, &Form1::SaveImage);
     connect(MNUDE, &QAction::triggered, this, &Form1::DrawPanorama);
     connect(MNUFX, &QAction::triggered, this, &Form1::ClearPicture);
     connect(MNUAA, &QAction::triggered, this, &Form1::ShowOptions);
@@ -174,6 +180,47 @@ Form2& Form1::form2()
     if (!form2_)
         form2_ = new Form2(this);
     return *form2_;
+}
+
+frmFO& Form1::openDialog()
+{
+    if (!openDialog_)
+        openDialog_ = new frmFO(this, *state_, [this] { form2().restoreDefaults(); });
+    return *openDialog_;
+}
+
+frmFA& Form1::saveDialog()
+{
+    if (!saveDialog_)
+        saveDialog_ = new frmFA(this, *state_);
+    return *saveDialog_;
+}
+
+void Form1::OpenDataFile()
+{
+    state_->zoomCode = zoomCodeFull;  // also when the dialog is then cancelled
+    openDialog().showModal();
+    if (state_->dataFileOpened) {
+        // Every viewpoint line sets the four fields in turn, so the last one read decides them.
+        const ViewpointScan scan = ScanViewpointLines(state_->dataFilePath);
+        if (scan.lastViewpoint) {
+            Text1->setText(scan.lastViewpoint->latitude);
+            Text2->setText(scan.lastViewpoint->longitude);
+            Text3->setText(scan.lastViewpoint->elevation);
+            Text4->setText(scan.lastViewpoint->name);
+        }
+        if (scan.status != ViewpointScan::Status::Read)
+            ShowFailure(this, Messages::dataFileNotOpened());
+    }
+    activated();
+}
+
+void Form1::SaveImage()
+{
+    saveDialog().showModal();
+    if (state_->savePathChosen && !WriteBitmap(Picture1->image(), state_->imageSavePath))
+        ShowFailure(this, Messages::imageNotSaved());
+    activated();
 }
 
 void Form1::DrawPanorama()

@@ -10,6 +10,8 @@
 
 class EntryField;
 class Form2;
+class frmFA;
+class frmFO;
 class PictureBox;
 class QAction;
 class QLabel;
@@ -29,6 +31,14 @@ public:
     /// Whether the options window is loaded right now.
     bool form2Loaded() const { return form2_ != nullptr; }
 
+    /// The open and save-as dialogs, created on first use and kept.
+    frmFO& openDialog();
+    frmFA& saveDialog();
+
+    /// "データファイルのオープン(&O)": chooses a data file and takes its viewpoint.
+    void OpenDataFile();
+    /// "画像保存(&S)": saves the picture as a bitmap file.
+    void SaveImage();
     /// "描画実行(&E)": reads the data file, computes and draws.
     void DrawPanorama();
     /// "画像クリア(&X)": clears the picture; the plot positions stay.
@@ -70,4 +80,6 @@ private:
 
     std::unique_ptr<ProgramState> state_;  // the table is large: kept off the stack
     Form2* form2_ = nullptr;               // owned as a child window while loaded
+    frmFO* openDialog_ = nullptr;          // child windows, kept for the whole run
+    frmFA* saveDialog_ = nullptr;
 };

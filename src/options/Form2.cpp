@@ -120,6 +120,7 @@ void Form2::okCheck()
 {
     if (!IsNumericText(Text1->text()) || !IsNumericText(Text2->text())) {
         ShowRefusal(this, Messages::missingInput());
+        activateWindow();  // not every platform hands the activation back after a message box
         Text1->setFocus(Qt::OtherFocusReason);  // the first field, whichever one was empty
         return;
     }

@@ -14,6 +14,7 @@ inline QString zeroRefractionDivisor()
     return QStringLiteral("気差係数が 0 のため計算できません。0 以外の値を設定して下さい");
 }
 
+inline QString imageNotSaved() { return QStringLiteral("画像を保存出来ませんでした"); }
 inline QString tryAgain() { return QStringLiteral("もう一度やり直して下さい"); }
 
 inline QString refusedInputTitle() { return QStringLiteral("エラーメッセージ"); }

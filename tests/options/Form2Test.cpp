@@ -19,6 +19,13 @@ namespace {
 
 class Form2Test : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        owner.resize(400, 300);
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    }
+
     // Shows the window modally and lets `user` work in it. Whatever `user`
     // leaves open is closed afterwards, so a window that fails to hide fails
     // the test instead of hanging it; says whether it had hidden by itself.
@@ -34,12 +41,18 @@ protected:
                 modal->close();
         });
         form->showModal();
+        owner.activateWindow();  // as the main window takes the activation back
         return hidden;
+    }
+
+    bool focusComesTo(QWidget* field)
+    {
+        return QTest::qWaitFor([&] { return form->isActiveWindow() && field->hasFocus(); });
     }
 
     void pressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
 
-    QWidget owner;
+    QWidget owner;  // stands for the main window
     Form2* form = new Form2(&owner);
 };
 
@@ -86,7 +99,8 @@ TEST_F(Form2Test, ControlsCarryTheirCaptionsAndColours)
         EXPECT_EQ(label->palette().color(QPalette::WindowText), c.blue ? QColor(0, 0, 255) : QColor(0, 0, 0))
             << c.name;
     }
-    const Caption buttons[] = {{"Command1", u"標準値(&M)"}, {"Command2", u"標準値(&N)"}, {"Command3", u"ＯＫ"}};
+    const Caption buttons[] = {
+        {"Command1", u"標準値(&M)", false}, {"Command2", u"標準値(&N)", false}, {"Command3", u"ＯＫ", false}};
     for (const Caption& c : buttons) {
         auto* button = form->findChild<QPushButton*>(QString::fromLatin1(c.name));
         ASSERT_NE(button, nullptr) << c.name;
@@ -158,8 +172,7 @@ TEST_F(Form2Test, OkRefusesAnEmptyFieldAndSendsTheFocusToTheTreeHeight)
             form->Text2->setFocus();
             AnswerNextMessage(seen);
             QTest::mouseClick(form->Command3, Qt::LeftButton);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-            focusInTreeHeight = form->Text1->hasFocus();
+            focusInTreeHeight = focusComesTo(form->Text1);
             stayed = form->isVisible();
         });
         const std::string which = (treeHeight + u'|' + divisor).toStdString();
