@@ -21,6 +21,8 @@ struct FillCase {
     const char16_t* shown;
 };
 
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.what; }
+
 class FillCases : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(FillCases, EachValueGoesToItsLabelInItsTextForm)

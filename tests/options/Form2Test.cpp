@@ -27,8 +27,9 @@ protected:
     }
 
     // Shows the window modally and lets `user` work in it. Whatever `user`
-    // leaves open is closed afterwards, so a window that fails to hide fails
-    // the test instead of hanging it; says whether it had hidden by itself.
+    // leaves open is hidden afterwards (not closed: that would run the
+    // window's own handler), so a window that fails to hide fails the test
+    // instead of hanging it; says whether it had hidden by itself.
     bool showModalFor(std::function<void()> user)
     {
         bool hidden = false;
@@ -37,8 +38,7 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
             user();
             hidden = !modal->isVisible();
-            if (!hidden)
-                modal->close();
+            modal->hide();
         });
         form->showModal();
         owner.activateWindow();  // as the main window takes the activation back
@@ -183,8 +183,6 @@ TEST_F(Form2Test, OkRefusesAnEmptyFieldAndSendsTheFocusToTheTreeHeight)
         EXPECT_TRUE(stayed) << which;
         EXPECT_EQ(form->treeHeightText(), treeHeight) << which;
         EXPECT_EQ(form->refractionDivisorText(), divisor) << which;
-        delete form;  // closed after the check: start the next case from a fresh window
-        form = new Form2(&owner);
     }
 }
 
@@ -249,13 +247,13 @@ TEST_F(Form2Test, TheCloseCommandDiscardsTheWindowWithoutAnyCheck)
             box->close();
         }
     });
-    showModalFor([&] {
+    const bool hidden = showModalFor([&] {
         form->Text2->setText(QString());
         form->close();
     });
     EXPECT_FALSE(messageShown);
+    EXPECT_TRUE(hidden);
     EXPECT_TRUE(form->discarded());
-    EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->refractionDivisorText(), QString()) << "the owner drops it; nothing restores it here";
 }
 
