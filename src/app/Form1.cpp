@@ -41,13 +41,8 @@ constexpr double windowWidth_twips = 10860;
 // Tall enough below the menu bar that the usage hint at the bottom shows whole.
 constexpr double clientHeight_twips = 6300;
 
-struct LineSpec {
-    double x1, y1, x2, y2;
-    bool white;
-};
-
 // Sunken edges of the four borderless fields: black top and left, white right and bottom.
-constexpr LineSpec fieldEdges[] = {
+constexpr EdgeLine fieldEdges[] = {
     {1005, 450, 2430, 450, false},   {2430, 480, 2430, 900, true},    {990, 900, 2445, 900, true},    // Line2-4
     {990, 975, 2430, 975, false},    {2430, 975, 2430, 1395, true},   {990, 1410, 2445, 1410, true},  // Line5-7
     {990, 1500, 2430, 1500, false},  {2430, 1500, 2430, 1920, true},  {990, 1920, 2445, 1920, true},  // Line8-10
@@ -112,8 +107,7 @@ void Form1::createControls(QWidget* client)
     Text2->setSuccessor(Text3);
     Text3->setSuccessor(Text4);
     Text4->setSuccessor(Text1);
-    for (const LineSpec& edge : fieldEdges)
-        AddLine(frame1, edge.x1, edge.y1, edge.x2, edge.y2, edge.white ? edgeWhite() : inkBlack());
+    AddEdgeLines(frame1, fieldEdges);
     AddLabel(frame1, QStringLiteral("緯 度"), 300, 540, 645, 330);
     AddLabel(frame1, QStringLiteral("経 度"), 300, 1050, 630, 315);
     AddLabel(frame1, QStringLiteral("標 高"), 300, 1590, 645, 345);

@@ -41,13 +41,6 @@ QString fatalMessage() { return QStringLiteral("予期しないエラーです�
 QString driveNotReadyTitle() { return QStringLiteral("エラー"); }
 QString driveNotReadyMessage() { return QStringLiteral("ディスクの準備ができていません"); }
 
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // A label in the system's own font and colours, unlike the main window's.
 QLabel* DialogLabel(QWidget* container, const char* name, const QString& caption, double left, double top,
                     double width, double height)
@@ -227,6 +220,8 @@ QString FileDialog::FullPath(const QString& directory, const QString& name)
 
 void FileDialog::backToName()
 {
+    // Back from a message box: not every platform hands the activation back by itself.
+    activateWindow();
     txtFileName->setFocus(Qt::OtherFocusReason);
     txtFileName->selectAll();
 }
@@ -241,6 +236,7 @@ void FileDialog::okAction()
                                           [&](const QString& form) { return name.contains(form, Qt::CaseSensitive); });
     if (!hasExtension) {
         ShowRefusal(this, design_.extensionMessage);
+        activateWindow();
         txtFileName->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -303,8 +299,10 @@ void FileDialog::changeDrive(int index)
             changeDirectory(directory);
             return;
         }
+        const bool retry = AskRetry(this, driveNotReadyTitle(), driveNotReadyMessage());
+        activateWindow();
         // Cancel leaves the lists where they were, whatever the drive list now shows.
-        if (!AskRetry(this, driveNotReadyTitle(), driveNotReadyMessage()))
+        if (!retry)
             return;
     }
 }

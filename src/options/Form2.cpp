@@ -30,25 +30,13 @@ constexpr double clientHeight_twips = 3900;
 
 constexpr double defaultButtonFont_pt = 13.5;
 
-struct LineSpec {
-    double x1, y1, x2, y2;
-    bool white;
-};
-
 // Sunken edges of the two borderless fields: black top and left, white right and bottom.
-constexpr LineSpec fieldEdges[] = {
+constexpr EdgeLine fieldEdges[] = {
     {600, 585, 1455, 585, false},   {585, 585, 585, 1005, false},   // Line1-2
     {1470, 585, 1470, 1005, true},  {585, 1005, 1485, 1005, true},  // Line3-4
     {600, 1635, 1470, 1635, false}, {585, 1635, 585, 2055, false},  // Line5-6
     {1455, 1635, 1455, 2070, true}, {585, 2070, 1470, 2070, true},  // Line7-8
 };
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 
@@ -80,8 +68,7 @@ Form2::Form2(QWidget* parent)
           "Label4");
     Label5 = Named(AddLabel(this, QString(), 720, 2700, 735, 315), "Label5");
     Named(AddLabel(this, QStringLiteral("km"), 1560, 2700, 375, 240), "Label6");
-    for (const LineSpec& edge : fieldEdges)
-        AddLine(this, edge.x1, edge.y1, edge.x2, edge.y2, edge.white ? edgeWhite() : inkBlack());
+    AddEdgeLines(this, fieldEdges);
 
     // Tab order follows the tab index; labels take no focus.
     setTabOrder(Text1, Command1);

@@ -68,3 +68,9 @@ QWidget* AddLine(QWidget* container, double x1, double y1, double x2, double y2,
     SetBackground(line, colour);
     return line;
 }
+
+void AddEdgeLines(QWidget* container, std::span<const EdgeLine> lines)
+{
+    for (const EdgeLine& line : lines)
+        AddLine(container, line.x1, line.y1, line.x2, line.y2, line.white ? edgeWhite() : inkBlack());
+}
