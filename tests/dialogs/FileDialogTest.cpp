@@ -271,14 +271,32 @@ TEST_F(FileDialogTest, TabFollowsTheTabIndexAndEachAccessKeyReachesItsControl)
 
 TEST_F(FileDialogTest, TheNameFieldSelectsItsWholeTextWhenItGetsTheFocus)
 {
+    const std::pair<const char*, std::function<void(FileDialog*)>> ways[] = {
+        {"a click", [](FileDialog* d) { QTest::mouseClick(d->txtFileName, Qt::LeftButton); }},
+        {"its access key", [](FileDialog* d) { QTest::keyClick(d->cmdOK, Qt::Key_N, Qt::AltModifier); }},
+        {"a refused OK clicked with the mouse",
+         [](FileDialog* d) {
+             SeenMessage refusal;
+             AnswerNextMessage(refusal);
+             QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+             EXPECT_EQ(refusal.text, QStringLiteral("BMP形式のファイルではありません"));
+         }},
+    };
     auto* dialog = new frmFA(&owner, state);
-    showModalFor(dialog, [&] {
-        dialog->txtFileName->setText(QStringLiteral("old.bmp"));
-        dialog->cmdOK->setFocus();
-        QTest::mouseClick(dialog->txtFileName, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->txtFileName->selectedText() == QStringLiteral("old.bmp"); }))
-            << "also when a click brought the focus";
-    });
+    for (const auto& [way, focus] : ways) {
+        SCOPED_TRACE(way);
+        bool selected = false;
+        showModalFor(dialog, [&] {
+            dialog->txtFileName->setText(QStringLiteral("old"));
+            dialog->txtFileName->deselect();
+            dialog->cmdOK->setFocus();
+            focus(dialog);
+            selected = QTest::qWaitFor([&] {
+                return dialog->txtFileName->hasFocus() && dialog->txtFileName->selectedText() == QStringLiteral("old");
+            });
+        });
+        EXPECT_TRUE(selected);
+    }
 }
 
 // ---- the lists ----
