@@ -55,8 +55,11 @@ QLabel* DialogLabel(QWidget* container, const char* name, const QString& caption
 bool HasWildcard(const QString& text) { return text.contains(u'*') || text.contains(u'?'); }
 
 // Only "*" and "?" are special; everything else, brackets too, stands for itself.
+// "*.*" means every file, names without a point included, as users of such lists expect.
 QRegularExpression WildcardExpression(const QString& pattern)
 {
+    if (pattern == u"*.*")
+        return QRegularExpression(QStringLiteral(".*"), QRegularExpression::DotMatchesEverythingOption);
     QString expression;
     QString literal;
     for (QChar c : pattern) {

@@ -1,9 +1,7 @@
 #include "dialogs/FileDialog.h"
 
-#include "ModalAnswer.h"
 #include "QStringPrinter.h"
-#include "TestFiles.h"
-#include "data/ProgramState.h"
+#include "dialogs/DialogTesting.h"
 #include "dialogs/frmFA.h"
 #include "dialogs/frmFO.h"
 #include "ui/Twips.h"
@@ -65,42 +63,10 @@ private:
     }
 };
 
-QStringList Texts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 QListWidgetItem* ItemNamed(QListWidget* list, const QString& text)
 {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
-}
-
-// Answers the message boxes a command shows one after the other, with the
-// buttons in turn. The dialog itself is modal too: only message boxes count.
-void AnswerMessages(std::shared_ptr<QList<SeenMessage>> seen, QStringList buttons, int pollsLeft = 300)
-{
-    WhenModalShows([=](QWidget* modal) mutable {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            if (pollsLeft > 0)
-                AnswerMessages(seen, buttons, pollsLeft - 1);
-            return;
-        }
-        seen->push_back({box->windowTitle(), box->text(), true});
-        const QString button = buttons.takeFirst();
-        if (!buttons.isEmpty())
-            AnswerMessages(seen, buttons);
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == button) {
-                b->click();
-                return;
-            }
-        box->reject();
-    });
 }
 
 // A user's double-click: the first click, then the second.
@@ -111,52 +77,24 @@ void DoubleClick(QListWidget* list, QListWidgetItem* item)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
 }
 
-class FileDialogTest : public ::testing::Test {
+class FileDialogTest : public DialogTest {
 protected:
-    void SetUp() override
+    FileDialogTest()
+        : DialogTest(QStringLiteral("work"))
     {
-        previousDirectory = QDir::currentPath();
-        root = QDir(QFileInfo(files.path(QStringLiteral("x"))).absolutePath()).canonicalPath();
-        work = root + QStringLiteral("/work");
-        ASSERT_TRUE(QDir().mkpath(work));
-        ASSERT_TRUE(QDir::setCurrent(work));
-        owner.resize(400, 300);
-        owner.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
     }
-    void TearDown() override { QDir::setCurrent(previousDirectory); }
 
     void write(const QString& relativePath, const QByteArray& bytes = "x")
     {
         files.writeBytes(relativePath, bytes);
     }
 
-    // Shows the dialog modally and lets `user` work in it. Whatever `user`
-    // leaves open is hidden afterwards (not closed: that would cancel), so a
-    // dialog that fails to hide fails the test instead of hanging it; says
-    // whether it had hidden by itself.
     bool showModalFor(FileDialog* dialog, std::function<void()> user)
     {
-        bool hidden = false;
-        WhenModalShows([&](QWidget* modal) {
-            EXPECT_EQ(modal, dialog);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
-            user();
-            hidden = !modal->isVisible();
-            if (!hidden)
-                modal->hide();
-        });
-        dialog->showModal();
-        owner.activateWindow();  // as the main window takes the activation back
-        return hidden;
+        return DialogTest::showModalFor(*dialog, std::move(user));
     }
 
-    QString previousDirectory;
-    TestFiles files;
-    QString root;  ///< the temporary folder
-    QString work;  ///< the program's current directory, root/work
-    QWidget owner;  // stands for the main window
-    ProgramState state;
+    const QString& work = directory;  ///< root/work
 };
 
 // ---- the window ----
@@ -315,7 +253,7 @@ TEST_F(FileDialogTest, TheFileListShowsTheFilesMatchingAnyPatternIgnoringCaseSor
         {"?.txt", {"A.TXT", "b.txt", "c.Txt"}},
         {"x[1]*", {"x[1].txt"}},  // brackets stand for themselves
         {"*", {"A.TXT", "ab.t", "b.txt", "c.Txt", "d.kzd", "e.bmp", "f.ico", "noext", "x[1].txt"}},
-        {"*.*", {"A.TXT", "ab.t", "b.txt", "c.Txt", "d.kzd", "e.bmp", "f.ico", "x[1].txt"}},
+        {"*.*", {"A.TXT", "ab.t", "b.txt", "c.Txt", "d.kzd", "e.bmp", "f.ico", "noext", "x[1].txt"}},  // every file
         {"a*.t", {"ab.t"}},
     };
     auto* dialog = new Probe(&owner);

@@ -1,14 +1,11 @@
 #include "dialogs/frmFA.h"
 
-#include "ModalAnswer.h"
 #include "QStringPrinter.h"
-#include "TestFiles.h"
-#include "data/ProgramState.h"
+#include "dialogs/DialogTesting.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -22,71 +19,17 @@
 
 namespace {
 
-struct Message {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString defaultButton;
-    bool shown = false;
-};
-
-// The next message box: what it shows, filled in once `press` has answered it.
-// The dialog itself is modal too: only a message box counts.
-std::shared_ptr<Message> AnswerMessage(std::function<void(QMessageBox*)> press,
-                                       std::shared_ptr<Message> seen = std::make_shared<Message>(),
-                                       int pollsLeft = 300)
-{
-    WhenModalShows([=](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            if (pollsLeft > 0)
-                AnswerMessage(press, seen, pollsLeft - 1);
-            return;
-        }
-        *seen = {box->windowTitle(), box->text(), box->icon(),
-                 box->defaultButton() ? box->defaultButton()->text() : QString(), true};
-        press(box);
-    });
-    return seen;
-}
-
-std::function<void(QMessageBox*)> Click(const QString& buttonText)
-{
-    return [buttonText](QMessageBox* box) {
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == buttonText) {
-                button->click();
-                return;
-            }
-        box->reject();
-    };
-}
-
-QStringList Texts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-class frmFATest : public ::testing::Test {
+class frmFATest : public DialogTest {
 protected:
     void SetUp() override
     {
-        previousDirectory = QDir::currentPath();
-        directory = QDir(QFileInfo(files.path(QStringLiteral("x"))).absolutePath()).canonicalPath();
-        ASSERT_TRUE(QDir::setCurrent(directory));
-        owner.resize(400, 300);
-        owner.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+        DialogTest::SetUp();
         // An earlier choice, and the open dialog's own pair, that only an accepted name may change.
         state.savePathChosen = true;
         state.imageSavePath = QStringLiteral("/earlier.bmp");
         state.dataFileOpened = true;
         state.dataFilePath = QStringLiteral("/earlier.kzd");
     }
-    void TearDown() override { QDir::setCurrent(previousDirectory); }
 
     frmFA& dialog()
     {
@@ -95,41 +38,14 @@ protected:
         return *dialog_;
     }
 
-    // Shows the dialog modally and lets `user` work in it. Whatever `user`
-    // leaves open is hidden afterwards (not closed: that would cancel), so a
-    // dialog that fails to hide fails the test instead of hanging it; says
-    // whether it had hidden by itself.
-    bool showModalFor(std::function<void()> user)
+    bool showModalFor(std::function<void()> user) { return DialogTest::showModalFor(dialog(), std::move(user)); }
+
+    Message okWith(const QString& name, Press press = Click(QStringLiteral("OK")))
     {
-        bool hidden = false;
-        WhenModalShows([&](QWidget* modal) {
-            EXPECT_EQ(modal, &dialog());
-            EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
-            user();
-            hidden = !modal->isVisible();
-            if (!hidden)
-                modal->hide();
-        });
-        dialog().showModal();
-        owner.activateWindow();  // as the main window takes the activation back
-        return hidden;
+        return DialogTest::okWith(dialog(), name, std::move(press));
     }
 
-    // Types `name` and presses Enter in the name field; `press` answers the message it brings, if any.
-    Message okWith(const QString& name, std::function<void(QMessageBox*)> press = Click(QStringLiteral("OK")))
-    {
-        dialog().txtFileName->setText(name);
-        const std::shared_ptr<Message> seen = AnswerMessage(std::move(press));
-        QTest::keyClick(dialog().txtFileName, Qt::Key_Return);
-        if (!seen->shown)
-            CancelPendingAnswers();  // no message came: the answer must not take a later one
-        return *seen;
-    }
-
-    bool focusBackInName()
-    {
-        return QTest::qWaitFor([&] { return dialog().isActiveWindow() && dialog().txtFileName->hasFocus(); });
-    }
+    bool focusBackInName() { return DialogTest::focusBackInName(dialog()); }
 
     bool earlierChoiceKept() const
     {
@@ -141,11 +57,6 @@ protected:
         return state.dataFileOpened && state.dataFilePath == QStringLiteral("/earlier.kzd");
     }
 
-    QString previousDirectory;
-    TestFiles files;
-    QString directory;  ///< the program's current directory, where the dialog starts
-    QWidget owner;      // stands for the main window
-    ProgramState state;
     frmFA* dialog_ = nullptr;
 };
 

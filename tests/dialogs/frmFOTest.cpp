@@ -1,12 +1,8 @@
 #include "dialogs/frmFO.h"
 
-#include "ModalAnswer.h"
 #include "QStringPrinter.h"
-#include "TestFiles.h"
-#include "data/ProgramState.h"
+#include "dialogs/DialogTesting.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -22,55 +18,17 @@
 
 namespace {
 
-struct Message {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool shown = false;
-};
-
-// The next message box: what it shows, filled in once its only button is pressed.
-// The dialog itself is modal too: only a message box counts.
-std::shared_ptr<Message> AnswerWithOk(std::shared_ptr<Message> seen = std::make_shared<Message>(), int pollsLeft = 300)
-{
-    WhenModalShows([=](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            if (pollsLeft > 0)
-                AnswerWithOk(seen, pollsLeft - 1);
-            return;
-        }
-        *seen = {box->windowTitle(), box->text(), box->icon(), true};
-        box->buttons().first()->click();
-    });
-    return seen;
-}
-
-QStringList Texts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-class frmFOTest : public ::testing::Test {
+class frmFOTest : public DialogTest {
 protected:
     void SetUp() override
     {
-        previousDirectory = QDir::currentPath();
-        directory = QDir(QFileInfo(files.path(QStringLiteral("x"))).absolutePath()).canonicalPath();
-        ASSERT_TRUE(QDir::setCurrent(directory));
-        owner.resize(400, 300);
-        owner.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+        DialogTest::SetUp();
         // An earlier choice, and the save-as dialog's own pair, that only an accepted file may change.
         state.dataFileOpened = true;
         state.dataFilePath = QStringLiteral("/earlier.kzd");
         state.savePathChosen = true;
         state.imageSavePath = QStringLiteral("/earlier.bmp");
     }
-    void TearDown() override { QDir::setCurrent(previousDirectory); }
 
     frmFO& dialog()
     {
@@ -79,52 +37,18 @@ protected:
         return *dialog_;
     }
 
-    // Shows the dialog modally and lets `user` work in it. Whatever `user`
-    // leaves open is hidden afterwards (not closed: that would cancel), so a
-    // dialog that fails to hide fails the test instead of hanging it; says
-    // whether it had hidden by itself.
-    bool showModalFor(std::function<void()> user)
-    {
-        bool hidden = false;
-        WhenModalShows([&](QWidget* modal) {
-            EXPECT_EQ(modal, &dialog());
-            EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
-            user();
-            hidden = !modal->isVisible();
-            if (!hidden)
-                modal->hide();
-        });
-        dialog().showModal();
-        owner.activateWindow();  // as the main window takes the activation back
-        return hidden;
-    }
+    bool showModalFor(std::function<void()> user) { return DialogTest::showModalFor(dialog(), std::move(user)); }
 
-    // Types `name` and presses Enter in the name field, answering the message it brings, if any, with OK.
-    Message okWith(const QString& name)
-    {
-        dialog().txtFileName->setText(name);
-        const std::shared_ptr<Message> seen = AnswerWithOk();
-        QTest::keyClick(dialog().txtFileName, Qt::Key_Return);
-        if (!seen->shown)
-            CancelPendingAnswers();  // no message came: the answer must not take a later one
-        return *seen;
-    }
+    // Answers the message it brings, if any, with OK.
+    Message okWith(const QString& name) { return DialogTest::okWith(dialog(), name); }
 
-    bool focusBackInName()
-    {
-        return QTest::qWaitFor([&] { return dialog().isActiveWindow() && dialog().txtFileName->hasFocus(); });
-    }
+    bool focusBackInName() { return DialogTest::focusBackInName(dialog()); }
 
     bool earlierChoiceKept() const
     {
         return state.dataFileOpened && state.dataFilePath == QStringLiteral("/earlier.kzd");
     }
 
-    QString previousDirectory;
-    TestFiles files;
-    QString directory;  ///< the program's current directory, where the dialog starts
-    QWidget owner;      // stands for the main window
-    ProgramState state;
     int restores = 0;  ///< runs of the options reset
     frmFO* dialog_ = nullptr;
 };
@@ -258,7 +182,7 @@ TEST_F(frmFOTest, EachTypeListsItsKindsWhateverTheirCaseButOnlyDataFilesPassOk)
     const Case cases[] = {
         {"*.*",
          {QStringLiteral("a.bmp"), QStringLiteral("B.ICO"), QStringLiteral("c.Wmf"), QStringLiteral("d.kzd"),
-          QStringLiteral("e.txt"), QStringLiteral("f.jpg")}},
+          QStringLiteral("e.txt"), QStringLiteral("f.jpg"), QStringLiteral("noext")}},
         {"*.TXT", {QStringLiteral("e.txt")}},
         {"*.BMP; *.ICO; *.WMF", {QStringLiteral("a.bmp"), QStringLiteral("B.ICO"), QStringLiteral("c.Wmf")}},
     };
