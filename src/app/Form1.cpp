@@ -60,7 +60,7 @@ Form1::Form1()
     setFont(GothicFont(labelFont_pt));
     auto* client = new QWidget(this);
     SetBackground(client, windowGrey());
-    client->setMinimumSize(TwipSize(windowWidth_twips - 2 * twipsPerLogicalPixel * 4, clientHeight_twips));
+    client->setMinimumSize(TwipSize(ClientWidth(windowWidth_twips), clientHeight_twips));
     setCentralWidget(client);
     createControls(client);
     createMenus();

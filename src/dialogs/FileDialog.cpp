@@ -31,7 +31,7 @@ constexpr double windowWidth_twips = 8280;
 // The outer width less a four-pixel frame on each side; tall enough that the
 // drive list, whose bottom is at 4230, keeps an eight-pixel margin below it
 // whatever the platform's title bar takes.
-constexpr double clientWidth_twips = windowWidth_twips - 2 * 4 * twipsPerLogicalPixel;
+constexpr double clientWidth_twips = ClientWidth(windowWidth_twips);
 constexpr double clientHeight_twips = 4230 + 8 * twipsPerLogicalPixel;
 
 // Longest name of one path component the file systems here take, in bytes.

@@ -20,7 +20,7 @@ constexpr double windowWidth_twips = 3630;
 // The outer width less a four-pixel frame on each side; tall enough that the
 // second frame, whose bottom is at 4260, keeps below it the margin the frames
 // keep on the right, whatever the platform's title bar takes.
-constexpr double clientWidth_twips = windowWidth_twips - 2 * 4 * twipsPerLogicalPixel;
+constexpr double clientWidth_twips = ClientWidth(windowWidth_twips);
 constexpr double clientHeight_twips = 4395;
 
 // The window has no cancel button and no handlers: only its close command ends it, not Esc.

@@ -25,7 +25,7 @@ constexpr double windowWidth_twips = 5355;
 // The outer width less a four-pixel frame on each side; tall enough that the
 // OK button, whose bottom is at 3765, keeps a margin below it whatever the
 // platform's title bar takes.
-constexpr double clientWidth_twips = windowWidth_twips - 2 * 4 * twipsPerLogicalPixel;
+constexpr double clientWidth_twips = ClientWidth(windowWidth_twips);
 constexpr double clientHeight_twips = 3900;
 
 constexpr double defaultButtonFont_pt = 13.5;

@@ -12,6 +12,12 @@
 constexpr int twipsPerLogicalPixel = 15;
 
 /// The nearest pixel to a twip coordinate.
+/// The usual width of a window frame's side, for turning an outer width into a client width.
+constexpr double windowFrameSide_twips = 4 * twipsPerLogicalPixel;
+
+/// The client width of a window whose outer rectangle is `outerWidth_twips` wide.
+constexpr double ClientWidth(double outerWidth_twips) { return outerWidth_twips - 2 * windowFrameSide_twips; }
+
 inline int TwipsToPixels(double twips) { return int(std::lround(twips / twipsPerLogicalPixel)); }
 
 inline double PixelsToTwips(double pixels) { return pixels * twipsPerLogicalPixel; }
