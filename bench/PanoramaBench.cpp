@@ -25,12 +25,13 @@ public:
     GeneratedDataFile()
     {
         QStringEncoder encoder("Shift_JIS");
-        QByteArray bytes = encoder.encode(QStringLiteral("; 試験用に生成したデータ\r\n視点 35.12340 139.12340 100 X\r\n"));
+        QByteArray bytes
+            = encoder.encode(QStringLiteral("; 試験用に生成したデータ\r\n視点 35.12340 139.12340 100 X\r\n"));
         for (int n = 0; n < pointLineCount; ++n) {
             // Latitude DD.MMSSs and longitude DDD.MMSSs walk a few arc-minutes per hundred points.
             char fields[96];
-            std::snprintf(fields, sizeof fields, " 35.%02d%02d%d 139.%02d%02d%d %d &%03d\r\n", 20 + n / 100,
-                          n % 60, n % 10, 10 + n / 100, (n * 7) % 60, n % 7, 500 + (n * 37) % 1500, n);
+            std::snprintf(fields, sizeof fields, " 35.%02d%02d%d 139.%02d%02d%d %d &%03d\r\n", 20 + n / 100, n % 60,
+                          n % 10, 10 + n / 100, (n * 7) % 60, n % 7, 500 + (n * 37) % 1500, n);
             bytes += encoder.encode(QStringLiteral("地点%1").arg(n)) + fields;
         }
         path_ = dir_.filePath(QStringLiteral("generated.kzd"));
@@ -78,6 +79,6 @@ void BM_ComputePanorama(benchmark::State& state)
 }
 BENCHMARK(BM_ComputePanorama)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

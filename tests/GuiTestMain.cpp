@@ -11,7 +11,7 @@ class ForgetAnswersAfterEachTest : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override { CancelPendingAnswers(); }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -30,7 +30,7 @@ void Poll(std::shared_ptr<std::function<void(QWidget*)>> answer, int pollsLeft, 
     });
 }
 
-} // namespace
+}  // namespace
 
 void WhenModalShows(std::function<void(QWidget* modal)> answer)
 {

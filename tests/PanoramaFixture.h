@@ -45,4 +45,4 @@ inline const Expected points[] = {
 
 inline constexpr double referenceDistance_km = 14.726758292;
 
-} // namespace fixture
+}  // namespace fixture

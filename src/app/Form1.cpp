@@ -43,15 +43,15 @@ constexpr double clientHeight_twips = 6300;
 
 // Sunken edges of the four borderless fields: black top and left, white right and bottom.
 constexpr EdgeLine fieldEdges[] = {
-    {1005, 450, 2430, 450, false},   {2430, 480, 2430, 900, true},    {990, 900, 2445, 900, true},    // Line2-4
-    {990, 975, 2430, 975, false},    {2430, 975, 2430, 1395, true},   {990, 1410, 2445, 1410, true},  // Line5-7
-    {990, 1500, 2430, 1500, false},  {2430, 1500, 2430, 1920, true},  {990, 1920, 2445, 1920, true},  // Line8-10
-    {1005, 2025, 2430, 2025, false}, {2430, 2025, 2430, 2445, true},  {1005, 2460, 2445, 2460, true}, // Line11-13
-    {1005, 450, 1005, 915, false},   {1005, 975, 1005, 1425, false},  {1005, 1500, 1005, 1950, false}, // Line14-16
-    {1005, 2025, 1005, 2475, false},                                                                  // Line17
+    {1005, 450, 2430, 450, false},   {2430, 480, 2430, 900, true},   {990, 900, 2445, 900, true},      // Line2-4
+    {990, 975, 2430, 975, false},    {2430, 975, 2430, 1395, true},  {990, 1410, 2445, 1410, true},    // Line5-7
+    {990, 1500, 2430, 1500, false},  {2430, 1500, 2430, 1920, true}, {990, 1920, 2445, 1920, true},    // Line8-10
+    {1005, 2025, 2430, 2025, false}, {2430, 2025, 2430, 2445, true}, {1005, 2460, 2445, 2460, true},   // Line11-13
+    {1005, 450, 1005, 915, false},   {1005, 975, 1005, 1425, false}, {1005, 1500, 1005, 1950, false},  // Line14-16
+    {1005, 2025, 1005, 2475, false},                                                                   // Line17
 };
 
-} // namespace
+}  // namespace
 
 Form1::Form1()
     : state_(std::make_unique<ProgramState>())

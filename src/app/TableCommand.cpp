@@ -135,7 +135,7 @@ QString TableCsv(const PointTable& table)
     return csv;
 }
 
-} // namespace
+}  // namespace
 
 TableCommandOutput RunTableCommand(const QStringList& arguments)
 {
@@ -182,7 +182,7 @@ TableCommandOutput RunTableCommand(const QStringList& arguments)
         return Failure(tableExitFailure, Messages::zeroRefractionDivisor());
     }
 
-    const QString referenceLine =
-        QStringLiteral("reference distance: ") + Shortest(result.referenceDistance_km.value_or(0)) + QStringLiteral(" km\n");
+    const QString referenceLine = QStringLiteral("reference distance: ")
+        + Shortest(result.referenceDistance_km.value_or(0)) + QStringLiteral(" km\n");
     return {tableExitSuccess, TableCsv(state->pointTable).toUtf8(), referenceLine.toUtf8()};
 }

@@ -60,7 +60,7 @@ void StoreReadPoint(PointRecord& record, const LeadingFields& fields)
     record.lonText = float(LeadingNumber(longitude.left(longitudeTextLength)));
 }
 
-} // namespace
+}  // namespace
 
 bool IsIgnoredLine(QStringView line)
 {
@@ -82,8 +82,7 @@ std::optional<LeadingFields> SplitLeadingFields(QStringView line)
     if (!longitude)
         return std::nullopt;
     const auto elevation = TakeField(SkipLeadingBlanks(longitude->second));
-    return LeadingFields{name->first, latitude->first, longitude->first,
-                         elevation ? elevation->first : QStringView()};
+    return LeadingFields{name->first, latitude->first, longitude->first, elevation ? elevation->first : QStringView()};
 }
 
 std::optional<int> PointNumberOf(QStringView line)

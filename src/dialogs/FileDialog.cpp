@@ -42,8 +42,8 @@ QString driveNotReadyTitle() { return QStringLiteral("エラー"); }
 QString driveNotReadyMessage() { return QStringLiteral("ディスクの準備ができていません"); }
 
 // A label in the system's own font and colours, unlike the main window's.
-QLabel* DialogLabel(QWidget* container, const char* name, const QString& caption, double left, double top,
-                    double width, double height)
+QLabel* DialogLabel(QWidget* container, const char* name, const QString& caption, double left, double top, double width,
+                    double height)
 {
     auto* label = Named(new QLabel(caption, container), name);
     label->setGeometry(TwipRect(left, top, width, height));
@@ -107,7 +107,7 @@ bool ValidPathName(const QString& path)
                        [](const QByteArray& component) { return component.size() <= maxNameBytes; });
 }
 
-} // namespace
+}  // namespace
 
 FileDialog::FileDialog(QWidget* parent, const Design& design)
     : FileDialog(parent, design, [] {
@@ -192,7 +192,8 @@ void FileDialog::createControls()
     connect(drvF, &QComboBox::activated, this, &FileDialog::changeDrive);
     connect(dirF, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { changeDirectory(item->data(Qt::UserRole).toString()); });
-    connect(filF, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { txtFileName->setText(item->text()); });
+    connect(filF, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { txtFileName->setText(item->text()); });
     // Arrow keys choose a file as a click does; re-reading the list chooses nothing.
     connect(filF, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> selected = filF->selectedItems();

@@ -30,9 +30,9 @@ public:
         QString caption;
         double windowTop_twips;
         double typeListTop_twips;
-        QStringList typeEntries;      ///< in order; entry 0 is chosen at creation
-        QStringList extensionForms;   ///< a name must contain one of these (case-sensitive)
-        QString extensionMessage;     ///< shown when it contains neither
+        QStringList typeEntries;     ///< in order; entry 0 is chosen at creation
+        QStringList extensionForms;  ///< a name must contain one of these (case-sensitive)
+        QString extensionMessage;    ///< shown when it contains neither
     };
 
     /// Runs the creation steps once: type list filled, entry 0 chosen, the
@@ -77,7 +77,7 @@ protected:
     /// the examined file at `fullPath`.
     virtual void decide(Examined examined, const QString& fullPath) = 0;
     /// An extra step at the very start of OK (the open dialog resets the options).
-    virtual void beforeOk() {}
+    virtual void beforeOk() { }
     /// Cancel and the window's close command.
     virtual void cancelled() = 0;
 

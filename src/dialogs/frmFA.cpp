@@ -17,7 +17,7 @@ FileDialog::Design SaveDesign()
     };
 }
 
-} // namespace
+}  // namespace
 
 frmFA::frmFA(QWidget* parent, ProgramState& state)
     : FileDialog(parent, SaveDesign())

@@ -11,13 +11,14 @@ FileDialog::Design OpenDesign()
         QStringLiteral("ファイルを開く"),
         1860,
         3840,
-        {QStringLiteral("*.KZD"), QStringLiteral("*.*"), QStringLiteral("*.TXT"), QStringLiteral("*.BMP; *.ICO; *.WMF")},
+        {QStringLiteral("*.KZD"), QStringLiteral("*.*"), QStringLiteral("*.TXT"),
+         QStringLiteral("*.BMP; *.ICO; *.WMF")},
         {QStringLiteral(".KZD"), QStringLiteral(".kzd")},
         QStringLiteral("こなゆきやデータではありません"),
     };
 }
 
-} // namespace
+}  // namespace
 
 frmFO::frmFO(QWidget* parent, ProgramState& state, std::function<void()> restoreOptions)
     : FileDialog(parent, OpenDesign())

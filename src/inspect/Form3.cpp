@@ -45,7 +45,7 @@ QLabel* NamedLabel(QWidget* frame, const char* name, const QString& caption, dou
     return label;
 }
 
-} // namespace
+}  // namespace
 
 Form3::Form3(QWidget* parent)
     : QDialog(parent)

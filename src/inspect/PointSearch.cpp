@@ -7,7 +7,7 @@ namespace {
 // The best distance starts here: farther than any click inside the picture.
 constexpr double searchStart_twips = 5000;
 
-} // namespace
+}  // namespace
 
 std::optional<int> FindNearestPoint(PointTable& table, float x_twips, float y_twips)
 {

@@ -38,7 +38,7 @@ constexpr EdgeLine fieldEdges[] = {
     {1455, 1635, 1455, 2070, true}, {585, 2070, 1470, 2070, true},  // Line7-8
 };
 
-} // namespace
+}  // namespace
 
 Form2::Form2(QWidget* parent)
     : QDialog(parent)
@@ -107,7 +107,7 @@ void Form2::okCheck()
 {
     if (!IsNumericText(Text1->text()) || !IsNumericText(Text2->text())) {
         ShowRefusal(this, Messages::missingInput());
-        activateWindow();  // not every platform hands the activation back after a message box
+        activateWindow();                       // not every platform hands the activation back after a message box
         Text1->setFocus(Qt::OtherFocusReason);  // the first field, whichever one was empty
         return;
     }

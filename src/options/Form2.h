@@ -29,8 +29,8 @@ public:
     void restoreDefaults();
 
     // The window's controls, by the names the program knows them by.
-    EntryField* Text1 = nullptr;  ///< `treeHeight` (m)
-    EntryField* Text2 = nullptr;  ///< `refractionDivisor`
+    EntryField* Text1 = nullptr;      ///< `treeHeight` (m)
+    EntryField* Text2 = nullptr;      ///< `refractionDivisor`
     QPushButton* Command1 = nullptr;  ///< "標準値(&M)": tree height default
     QPushButton* Command2 = nullptr;  ///< "標準値(&N)": divisor default
     QPushButton* Command3 = nullptr;  ///< "ＯＫ"

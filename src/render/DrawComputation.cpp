@@ -39,8 +39,8 @@ DrawResult ComputeDraw(ProgramState& state, const DrawInputs& inputs)
     const double referenceDistance_km = ReferenceDistance(table);
     if (referenceDistance_km != 0)
         result.referenceDistance_km = referenceDistance_km;
-    StoreApparentHeights(table, {viewpointElevation_m, referenceDistance_km, refractionDivisor,
-                                 LeadingNumber(inputs.treeHeightText)});
+    StoreApparentHeights(
+        table, {viewpointElevation_m, referenceDistance_km, refractionDivisor, LeadingNumber(inputs.treeHeightText)});
 
     result.picture = LayOutPanorama(table, zoomFactor);
     return result;

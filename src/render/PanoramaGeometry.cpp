@@ -119,7 +119,7 @@ void AddPolyline(PanoramaPicture& picture, PointTable& table, int first, int las
     }
 }
 
-} // namespace
+}  // namespace
 
 PanoramaView ComputeView(const PointTable& table, double zoomFactor)
 {
@@ -143,8 +143,8 @@ PanoramaView ComputeView(const PointTable& table, double zoomFactor)
     }
 
     v.heightRange_m = v.heightMaximum_m - v.heightMinimum_m;
-    v.centreHeight_m =
-        std::floor((v.heightMaximum_m + v.heightMinimum_m) / 2 / centreHeightStep_m) * centreHeightStep_m;
+    v.centreHeight_m
+        = std::floor((v.heightMaximum_m + v.heightMinimum_m) / 2 / centreHeightStep_m) * centreHeightStep_m;
     v.fineHeightScale = v.heightRange_m < coarseHeightRange_m;
     v.twipsPerMetre = v.fineHeightScale ? fineTwipsPerMetre : coarseTwipsPerMetre;
     const double heightStep_m = (v.fineHeightScale ? fineHeightLabelStep_m : coarseHeightLabelStep_m) * zoomFactor;
@@ -155,8 +155,8 @@ PanoramaView ComputeView(const PointTable& table, double zoomFactor)
     v.centreAzimuth_deg = CutToOneDecimal((v.azimuthMaximum_deg + v.azimuthMinimum_deg) / 2);
     v.fineAzimuthScale = v.azimuthRange_deg < coarseAzimuthRange_deg;
     v.twipsPerDegree = v.fineAzimuthScale ? fineTwipsPerDegree : coarseTwipsPerDegree;
-    const double azimuthStep_deg =
-        (v.fineAzimuthScale ? fineAzimuthLabelStep_deg : coarseAzimuthLabelStep_deg) * zoomFactor;
+    const double azimuthStep_deg
+        = (v.fineAzimuthScale ? fineAzimuthLabelStep_deg : coarseAzimuthLabelStep_deg) * zoomFactor;
     v.leftAzimuthLabel_deg = v.centreAzimuth_deg - azimuthStep_deg;
     v.rightAzimuthLabel_deg = v.centreAzimuth_deg + azimuthStep_deg;
     return v;
@@ -165,7 +165,8 @@ PanoramaView ComputeView(const PointTable& table, double zoomFactor)
 TwipPoint PlotPosition(const PanoramaView& view, double azimuth_deg, double apparentHeight_m)
 {
     return {centreX_twips + std::floor((azimuth_deg - view.centreAzimuth_deg) * view.twipsPerDegree / view.zoomFactor),
-            centreY_twips + std::floor((view.centreHeight_m - apparentHeight_m) * view.twipsPerMetre / view.zoomFactor)};
+            centreY_twips
+                + std::floor((view.centreHeight_m - apparentHeight_m) * view.twipsPerMetre / view.zoomFactor)};
 }
 
 int16_t StoredTwips(double twips)

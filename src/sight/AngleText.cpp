@@ -62,7 +62,7 @@ double DmsToDegreesByText(double packedDms, double tenths)
     return FromParts(degrees, minutes, seconds, tenths);
 }
 
-} // namespace
+}  // namespace
 
 double DmsToDegrees(double packedDms, double tenths)
 {

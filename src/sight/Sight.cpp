@@ -9,13 +9,13 @@ namespace {
 // The program's rounded constants, used exactly as written.
 constexpr double piRounded = 3.141592654;
 constexpr double radiansPerDegree = piRounded / 180;
-constexpr double besselSemiMajorAxis_m = 6377397;           // a, numerator of N
-constexpr double besselMeridianNumerator_m = 6334834;       // a(1 − e²), numerator of M
-constexpr double besselFirstEccentricitySquared = 0.006674; // e²
-constexpr double besselSecondEccentricity = 0.08197084326;  // e′
-constexpr double secondsPerRadian = 206264.8062;            // ρ″
+constexpr double besselSemiMajorAxis_m = 6377397;            // a, numerator of N
+constexpr double besselMeridianNumerator_m = 6334834;        // a(1 − e²), numerator of M
+constexpr double besselFirstEccentricitySquared = 0.006674;  // e²
+constexpr double besselSecondEccentricity = 0.08197084326;   // e′
+constexpr double secondsPerRadian = 206264.8062;             // ρ″
 
-} // namespace
+}  // namespace
 
 Sight ComputeSight(double viewpointLatitude_deg, double viewpointLongitude_deg, double latitude_deg,
                    double longitude_deg)
@@ -52,7 +52,8 @@ Sight ComputeSight(double viewpointLatitude_deg, double viewpointLongitude_deg, 
     const double dLambda2 = dLambdaSec * dLambdaSec;
     const double dPhi2 = dPhiSec * dPhiSec;
     const double x = dLambdaSec * cosPhiM * (1 - c1 * dLambda2 * sinPhiM * sinPhiM + c2 * dPhi2) / (rho / n);
-    const double y = dPhiSec * std::cos(dLambdaR / 2) * (1 + c3 * dLambda2 * cosPhiM * cosPhiM - c4 * dPhi2) / (rho / m);
+    const double y
+        = dPhiSec * std::cos(dLambdaR / 2) * (1 + c3 * dLambda2 * cosPhiM * cosPhiM - c4 * dPhi2) / (rho / m);
     const double convergenceSec = dLambdaSec * sinPhiM * (1 + c5 * dLambda2 * cosPhiM * cosPhiM + c6 * dPhi2);
     const double halfConvergence_deg = convergenceSec / secondsPerDegree / 2;
 

@@ -20,4 +20,4 @@ inline QString tryAgain() { return QStringLiteral("もう一度やり直して�
 inline QString refusedInputTitle() { return QStringLiteral("エラーメッセージ"); }
 inline QString failedOperationTitle() { return QStringLiteral("エラー"); }
 
-} // namespace Messages
+}  // namespace Messages

@@ -27,8 +27,9 @@ DecimalDigits Digits(double magnitude, int significantDigits)
         return result;
     // to_chars, unlike printf, ignores the process locale: d.ddddde±XX
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                   std::chars_format::scientific, significantDigits - 1).ptr;
+    const auto end
+        = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, significantDigits - 1)
+              .ptr;
     const char* exponentMark = std::find(buffer, end, 'e');
     for (const char* p = buffer; p != exponentMark; ++p)
         if (*p != '.')
@@ -86,7 +87,7 @@ bool IncrementDigits(std::string& digits)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 QString GeneralForm(double value) { return General(value, doubleSignificantDigits); }
 

@@ -3,8 +3,8 @@
 #include <QString>
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -18,11 +18,11 @@ constexpr int exponentSaturation = 100000;
 // Up to 15 digits form an integer below 2^53, and 10^0 to 10^22 are exact doubles.
 constexpr int exactDigits = 15;
 constexpr int exactPowersOfTen = 22;
-constexpr double powersOfTen[exactPowersOfTen + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double powersOfTen[exactPowersOfTen + 1]
+    = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-} // namespace
+}  // namespace
 
 bool IsNumericText(QStringView text)
 {
@@ -111,7 +111,7 @@ std::optional<double> QuickNumber(QStringView text)
     return negative ? -value : value;
 }
 
-} // namespace
+}  // namespace
 
 double LeadingNumber(QStringView text)
 {
@@ -193,7 +193,4 @@ double LeadingNumber(QStringView text)
     return negative ? -value : value;
 }
 
-QString NumericFieldText(const QString& text)
-{
-    return IsNumericText(text) ? text : QString();
-}
+QString NumericFieldText(const QString& text) { return IsNumericText(text) ? text : QString(); }

@@ -11,10 +11,9 @@ constexpr qint64 readChunk_bytes = 64 * 1024;
 // skipped instead of being gathered into memory.
 constexpr qsizetype longestLine_bytes = 1024 * 1024;
 
-} // namespace
+}  // namespace
 
-LineReadStatus ForEachShiftJisLine(const QString& path,
-                                   const std::function<void(const QString& line)>& onLine)
+LineReadStatus ForEachShiftJisLine(const QString& path, const std::function<void(const QString& line)>& onLine)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

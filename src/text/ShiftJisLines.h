@@ -18,5 +18,4 @@ enum class LineReadStatus {
 
 /// Calls `onLine` for every decoded line of the file at `path`, in order.
 /// The file is opened and closed within this call on every path.
-LineReadStatus ForEachShiftJisLine(const QString& path,
-                                   const std::function<void(const QString& line)>& onLine);
+LineReadStatus ForEachShiftJisLine(const QString& path, const std::function<void(const QString& line)>& onLine);

@@ -47,8 +47,7 @@ QGroupBox* AddFrame(QWidget* container, const QString& caption, double left, dou
     return frame;
 }
 
-QPushButton* AddButton(QWidget* container, const QString& caption, double left, double top, double width,
-                       double height)
+QPushButton* AddButton(QWidget* container, const QString& caption, double left, double top, double width, double height)
 {
     auto* button = new QPushButton(caption, container);
     button->setGeometry(TwipRect(left, top, width, height));

@@ -31,7 +31,6 @@ QPushButton* AddButton(QWidget* container, const QString& caption, double left, 
 /// A one-pixel horizontal or vertical line from (x1, y1) to (x2, y2) in twips.
 QWidget* AddLine(QWidget* container, double x1, double y1, double x2, double y2, const QColor& colour);
 
-
 /// One decorative line of a sunken edge, in twips: black, or white for the lit side.
 struct EdgeLine {
     double x1, y1, x2, y2;
@@ -42,8 +41,7 @@ struct EdgeLine {
 void AddEdgeLines(QWidget* container, std::span<const EdgeLine> lines);
 
 /// Gives the widget the name the program knows it by, for finding it again.
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name)
+template <typename Widget> Widget* Named(Widget* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;

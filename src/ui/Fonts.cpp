@@ -17,9 +17,10 @@ QFont GothicFont(double pointSize)
 void SetUpJapanese(QApplication& application)
 {
     // Metric-compatible stand-ins first, then any Japanese gothic the system has.
-    QFont::insertSubstitutions(GothicFamily(), {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-                                                QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans Mono CJK JP"),
-                                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL Gothic")});
+    QFont::insertSubstitutions(GothicFamily(),
+                               {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"), QStringLiteral("MS Gothic"),
+                                QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP"),
+                                QStringLiteral("VL Gothic")});
     auto* translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

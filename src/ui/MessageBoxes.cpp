@@ -18,7 +18,7 @@ void ShowWithOk(QWidget* parent, QMessageBox::Icon icon, const QString& title, c
     box.exec();
 }
 
-} // namespace
+}  // namespace
 
 void ShowRefusal(QWidget* parent, const QString& text)
 {

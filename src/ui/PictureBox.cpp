@@ -9,7 +9,7 @@ namespace {
 
 constexpr int border_px = 1;
 
-} // namespace
+}  // namespace
 
 PictureBox::PictureBox(QWidget* parent, double width_twips, double height_twips, const QColor& background,
                        const QFont& font)
@@ -66,7 +66,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event)
     else if (event->button() == Qt::MiddleButton)
         button = middleButton;
     const Qt::KeyboardModifiers m = event->modifiers();
-    const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    const int shift
+        = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
     const QPointF inside = event->position() - QPointF(border_px, border_px);
     Q_EMIT mouseDown(button, shift, float(PixelsToTwips(inside.x())), float(PixelsToTwips(inside.y())));
     QFrame::mousePressEvent(event);

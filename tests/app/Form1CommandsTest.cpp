@@ -84,16 +84,17 @@ protected:
 
 TEST_F(Form1CommandsTest, OpeningTakesTheLastViewpointLineAndResetsTheOptions)
 {
-    files.writeKzd(QStringLiteral("two.kzd"), {QStringLiteral("最初 36.00000 140.00000 10 X"),
-                                               QStringLiteral("山 35.20000 139.00000 1500 &000"),
-                                               QStringLiteral("高尾山 35.373100 139.1437001 599 X")});
+    files.writeKzd(QStringLiteral("two.kzd"),
+                   {QStringLiteral("最初 36.00000 140.00000 10 X"), QStringLiteral("山 35.20000 139.00000 1500 &000"),
+                    QStringLiteral("高尾山 35.373100 139.1437001 599 X")});
     window->form2().Text1->setText(QStringLiteral("5"));
     window->state().zoomCode = 5;
     open(QStringLiteral("two.kzd"));
     EXPECT_TRUE(window->state().dataFileOpened);
     EXPECT_EQ(window->state().dataFilePath, files.path(QStringLiteral("two.kzd")));
-    EXPECT_EQ(viewpointTexts(), (QStringList{QStringLiteral("35.37310"), QStringLiteral("139.14370"),
-                                             QStringLiteral("599 "), QStringLiteral("高尾山 ")}));
+    EXPECT_EQ(viewpointTexts(),
+              (QStringList{QStringLiteral("35.37310"), QStringLiteral("139.14370"), QStringLiteral("599 "),
+                           QStringLiteral("高尾山 ")}));
     EXPECT_EQ(window->state().zoomCode, 10);
     EXPECT_EQ(window->form2().treeHeightText(), QStringLiteral("0"));
 }
@@ -202,4 +203,4 @@ TEST_F(Form1CommandsTest, AFailedWriteSaysSoAndChangesNothingElse)
     EXPECT_FALSE(window->state().dataFileOpened);
 }
 
-} // namespace
+}  // namespace

@@ -61,8 +61,7 @@ protected:
     }
 
     // Runs a command that shows one message, answers it, and says what it showed.
-    template <typename Command>
-    SeenMessage messageOf(Command command)
+    template <typename Command> SeenMessage messageOf(Command command)
     {
         SeenMessage seen;
         AnswerNextMessage(seen);
@@ -104,8 +103,9 @@ TEST_F(Form1Test, MenusCarryTheirCaptionsInOrder)
     QStringList menus;
     for (QAction* action : window->menuBar()->actions())
         menus << action->text();
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("ファイル(&F)"), QStringLiteral("描画(&D)"), QStringLiteral("画像(&G)"),
-                                  QStringLiteral("オープション(&P)")}));
+    EXPECT_EQ(menus,
+              (QStringList{QStringLiteral("ファイル(&F)"), QStringLiteral("描画(&D)"), QStringLiteral("画像(&G)"),
+                           QStringLiteral("オープション(&P)")}));
     EXPECT_EQ(window->MNUFO->text(), QStringLiteral("データファイルのオープン(&O)"));
     EXPECT_EQ(window->MNUFC->text(), QStringLiteral("簡易ツールの終了(&C)"));
     EXPECT_EQ(window->MNUDE->text(), QStringLiteral("描画実行(&E)"));
@@ -190,8 +190,10 @@ TEST_F(Form1Test, ZoomButtonsRedrawAndPassTheFocusOn)
         QPushButton* button;
         int16_t zoomCode;
         QPushButton* next;
-    } steps[] = {{window->Command8, 5, window->Command5}, {window->Command5, 10, window->Command6},
-                 {window->Command6, 8, window->Command7}, {window->Command7, 6, window->Command8}};
+    } steps[] = {{window->Command8, 5, window->Command5},
+                 {window->Command5, 10, window->Command6},
+                 {window->Command6, 8, window->Command7},
+                 {window->Command7, 6, window->Command8}};
     for (const Step& step : steps) {
         QTest::mouseClick(step.button, Qt::LeftButton);
         EXPECT_EQ(window->state().zoomCode, step.zoomCode);
@@ -296,4 +298,4 @@ TEST_F(Form1Test, ExitEndsTheProgramWithItsSecondaryWindowsLoaded)
     EXPECT_FALSE(window->isVisible());
 }
 
-} // namespace
+}  // namespace

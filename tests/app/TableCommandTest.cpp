@@ -69,8 +69,8 @@ TEST(TableCommandBinary, BrokenFilesFailWithOneLineAndNoOutput)
     TestFiles files;
     const QString noViewpoint = files.writeKzd(QStringLiteral("nov.kzd"), {QStringLiteral("山 35.1 139.1 10 &000")});
     const QString badViewpoint = files.writeKzd(QStringLiteral("bad.kzd"), {QStringLiteral("視点X")});
-    const QString letterViewpoint =
-        files.writeKzd(QStringLiteral("letter.kzd"), {QStringLiteral("視点 35.1234a 139.1234 10 X")});
+    const QString letterViewpoint
+        = files.writeKzd(QStringLiteral("letter.kzd"), {QStringLiteral("視点 35.1234a 139.1234 10 X")});
     struct Case {
         QStringList arguments;
         int exitCode;
@@ -81,10 +81,12 @@ TEST(TableCommandBinary, BrokenFilesFailWithOneLineAndNoOutput)
         {{badViewpoint}, 1, QStringLiteral("データファイルを開けませんでした")},
         {{letterViewpoint}, 1, QStringLiteral("未入力の項目があります")},
         {{noViewpoint, QStringLiteral("--viewpoint"), QStringLiteral("35.1"), QStringLiteral("x"), QStringLiteral("1")},
-         1, QStringLiteral("未入力の項目があります")},
+         1,
+         QStringLiteral("未入力の項目があります")},
         {{noViewpoint, QStringLiteral("--viewpoint"), QStringLiteral("35.1"), QStringLiteral("139.1"),
           QStringLiteral("1"), QStringLiteral("--refraction"), QStringLiteral("0")},
-         1, QStringLiteral("気差係数")},
+         1,
+         QStringLiteral("気差係数")},
         {{noViewpoint, QStringLiteral("--bogus")}, 2, QStringLiteral("unknown option")},
         {{noViewpoint, QStringLiteral("--zoom"), QStringLiteral("7")}, 2, QStringLiteral("--zoom")},
         {{noViewpoint, QStringLiteral("--tree-height")}, 2, QStringLiteral("--tree-height")},
@@ -110,13 +112,14 @@ TEST(TableCommand, HelpPrintsTheUsage)
 TEST(TableCommand, RowsCarryTheComputedValuesAndQuoteNames)
 {
     TestFiles files;
-    const QString path = files.writeKzd(QStringLiteral("t.kzd"), {
-        QStringLiteral("視点 35.12340 139.12340 100 X"),
-        QStringLiteral("山\"Ａ\",北 35.20000 139.00000 1500 &000"),
-        QStringLiteral("山Ｂ 35.20050 139.00100 1600 &001"),
-        QStringLiteral("尾根１ 35.17000 139.04300 700 &100"),
-        QStringLiteral("孤立 35.17200 139.04500 600 &300"),
-    });
+    const QString path = files.writeKzd(QStringLiteral("t.kzd"),
+                                        {
+                                            QStringLiteral("視点 35.12340 139.12340 100 X"),
+                                            QStringLiteral("山\"Ａ\",北 35.20000 139.00000 1500 &000"),
+                                            QStringLiteral("山Ｂ 35.20050 139.00100 1600 &001"),
+                                            QStringLiteral("尾根１ 35.17000 139.04300 700 &100"),
+                                            QStringLiteral("孤立 35.17200 139.04500 600 &300"),
+                                        });
     const CommandRun run = RunInProcess({path});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList rows = Rows(run.out);
@@ -130,8 +133,8 @@ TEST(TableCommand, RowsCarryTheComputedValuesAndQuoteNames)
     EXPECT_EQ(rows[4].section(u',', 9), QStringLiteral("0,0")) << "an undrawn point has no position";
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("reference distance: 14.72675829")));
 
-    const CommandRun zoomed = RunInProcess({path, QStringLiteral("--zoom"), QStringLiteral("5"), QStringLiteral("--tree-height"),
-                                     QStringLiteral("15")});
+    const CommandRun zoomed = RunInProcess(
+        {path, QStringLiteral("--zoom"), QStringLiteral("5"), QStringLiteral("--tree-height"), QStringLiteral("15")});
     ASSERT_EQ(zoomed.exitCode, 0);
     EXPECT_NE(Rows(zoomed.out)[3], rows[3]);
 }
@@ -139,15 +142,16 @@ TEST(TableCommand, RowsCarryTheComputedValuesAndQuoteNames)
 TEST(TableCommand, GivenViewpointReplacesTheFilesAndGoesThroughTheSameConversion)
 {
     TestFiles files;
-    const QString path = files.writeKzd(QStringLiteral("t.kzd"), {
-        QStringLiteral("視点 10.00000 100.00000 100 X"),
-        QStringLiteral("山 35.20000 139.00000 1500 &000"),
-    });
+    const QString path = files.writeKzd(QStringLiteral("t.kzd"),
+                                        {
+                                            QStringLiteral("視点 10.00000 100.00000 100 X"),
+                                            QStringLiteral("山 35.20000 139.00000 1500 &000"),
+                                        });
     const CommandRun run = RunInProcess({path, QStringLiteral("--viewpoint"), QStringLiteral("35.1234"),
-                                  QStringLiteral("139.1234"), QStringLiteral("100")});
+                                         QStringLiteral("139.1234"), QStringLiteral("100")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_NEAR(Rows(run.out)[1].split(u',')[6].toDouble(), 23493.493856, 1e-5);
     EXPECT_EQ(run.err, QStringLiteral("reference distance: 0 km\n"));
 }
 
-} // namespace
+}  // namespace

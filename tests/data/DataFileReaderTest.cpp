@@ -24,7 +24,7 @@ struct NumberCase {
     std::optional<int> number;
 };
 
-class PointNumberCases : public ::testing::TestWithParam<NumberCase> {};
+class PointNumberCases : public ::testing::TestWithParam<NumberCase> { };
 
 TEST_P(PointNumberCases, TakesThreeCharactersAfterTheFirstAmpersand)
 {
@@ -32,15 +32,15 @@ TEST_P(PointNumberCases, TakesThreeCharactersAfterTheFirstAmpersand)
         << QString::fromUtf16(GetParam().line).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, PointNumberCases,
-    ::testing::Values(NumberCase{u"a 1 2 3 &001", 1}, NumberCase{u"a 1 2 3 &1", 1}, NumberCase{u"a &12 x", 12},
-                      NumberCase{u"a &1000", 100}, NumberCase{u"a &7", 7}, NumberCase{u"a &000", 0},
-                      NumberCase{u"a &999", 999}, NumberCase{u"a &12&34", std::nullopt}, NumberCase{u"a & 12", 12},
-                      // no integer 0-999 there: the line is skipped
-                      NumberCase{u"a &", std::nullopt}, NumberCase{u"a &ab1", std::nullopt},
-                      NumberCase{u"a &-12", std::nullopt}, NumberCase{u"a &1 2", std::nullopt},
-                      NumberCase{u"a &+12", std::nullopt}, NumberCase{u"no mark", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Examples, PointNumberCases,
+                         ::testing::Values(NumberCase{u"a 1 2 3 &001", 1}, NumberCase{u"a 1 2 3 &1", 1},
+                                           NumberCase{u"a &12 x", 12}, NumberCase{u"a &1000", 100},
+                                           NumberCase{u"a &7", 7}, NumberCase{u"a &000", 0}, NumberCase{u"a &999", 999},
+                                           NumberCase{u"a &12&34", std::nullopt}, NumberCase{u"a & 12", 12},
+                                           // no integer 0-999 there: the line is skipped
+                                           NumberCase{u"a &", std::nullopt}, NumberCase{u"a &ab1", std::nullopt},
+                                           NumberCase{u"a &-12", std::nullopt}, NumberCase{u"a &1 2", std::nullopt},
+                                           NumberCase{u"a &+12", std::nullopt}, NumberCase{u"no mark", std::nullopt}));
 
 TEST(SplitLeadingFields, EachFieldEndsWithItsBlankAfterAnyNumberOfBlanks)
 {
@@ -203,4 +203,4 @@ TEST_F(ScanViewpointLinesTest, NoViewpointLineAndUnreadableFile)
     EXPECT_EQ(ScanViewpointLines(files.path(QStringLiteral("gone.kzd"))).status, ViewpointScan::Status::Unreadable);
 }
 
-} // namespace
+}  // namespace

@@ -37,4 +37,4 @@ TEST(PointTable, NinetyNineIsATargetAndOneHundredAnObstacle)
     EXPECT_FALSE(IsTargetNumber(999));
 }
 
-} // namespace
+}  // namespace

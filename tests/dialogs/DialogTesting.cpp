@@ -26,7 +26,7 @@ void WhenMessageShows(std::function<void(QMessageBox*)> answer, int pollsLeft)
     });
 }
 
-} // namespace
+}  // namespace
 
 Press Click(const QString& buttonText)
 {

@@ -58,7 +58,7 @@ protected:
 private:
     static Design design()
     {
-        return {QStringLiteral("probe"), 1860, 3840, {QStringLiteral("*.TXT"), QStringLiteral("*.*")}, {QString()},
+        return {QStringLiteral("probe"),    1860, 3840, {QStringLiteral("*.TXT"), QStringLiteral("*.*")}, {QString()},
                 QStringLiteral("extension")};
     }
 };
@@ -84,10 +84,7 @@ protected:
     {
     }
 
-    void write(const QString& relativePath, const QByteArray& bytes = "x")
-    {
-        files.writeBytes(relativePath, bytes);
-    }
+    void write(const QString& relativePath, const QByteArray& bytes = "x") { files.writeBytes(relativePath, bytes); }
 
     bool showModalFor(FileDialog* dialog, std::function<void()> user)
     {
@@ -109,11 +106,18 @@ struct DialogKind {
 };
 
 const DialogKind dialogKinds[] = {
-    {"frmFO", [](QWidget* owner, ProgramState& state) { return new frmFO(owner, state, [] {}); }, u"ファイルを開く",
-     1860, 3840,
+    {"frmFO",
+     [](QWidget* owner, ProgramState& state) { return new frmFO(owner, state, [] {}); },
+     u"ファイルを開く",
+     1860,
+     3840,
      {QStringLiteral("*.KZD"), QStringLiteral("*.*"), QStringLiteral("*.TXT"), QStringLiteral("*.BMP; *.ICO; *.WMF")}},
-    {"frmFA", [](QWidget* owner, ProgramState& state) { return new frmFA(owner, state); }, u"名前を付けて保存", 1875,
-     3825, {QStringLiteral("*.BMP"), QStringLiteral("*.*")}},
+    {"frmFA",
+     [](QWidget* owner, ProgramState& state) { return new frmFA(owner, state); },
+     u"名前を付けて保存",
+     1875,
+     3825,
+     {QStringLiteral("*.BMP"), QStringLiteral("*.*")}},
 };
 
 TEST_F(FileDialogTest, BothDialogsAreTheSameFixedWindowWithTheirOwnCaptionPlaceAndTypes)
@@ -303,8 +307,7 @@ TEST_F(FileDialogTest, ClickingAFileNamesItAndDoubleClickingRunsOkOnIt)
         QListWidgetItem* second = ItemNamed(dialog->filF, QStringLiteral("second.txt"));
         ASSERT_TRUE(first && second);
         dialog->txtFileName->setText(QStringLiteral("typed.txt"));
-        QTest::mouseClick(dialog->filF->viewport(), Qt::LeftButton, {},
-                          dialog->filF->visualItemRect(first).center());
+        QTest::mouseClick(dialog->filF->viewport(), Qt::LeftButton, {}, dialog->filF->visualItemRect(first).center());
         EXPECT_EQ(dialog->txtFileName->text(), QStringLiteral("first.txt"));
         EXPECT_FALSE(dialog->examined) << "a click alone runs no OK";
         QTest::keyClick(dialog->filF, Qt::Key_Down);
@@ -662,4 +665,4 @@ TEST_F(DriveListTest, AVolumeThatCannotBeReadAsksToRetryAndCancelLeavesTheListsW
     });
 }
 
-} // namespace
+}  // namespace

@@ -245,4 +245,4 @@ TEST_F(frmFATest, ADirectoryThatIsNotThereEndsTheProgramOnceTheMessageIsDismisse
     EXPECT_TRUE(openPairUntouched());
 }
 
-} // namespace
+}  // namespace

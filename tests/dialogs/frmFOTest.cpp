@@ -201,7 +201,8 @@ TEST_F(frmFOTest, EachTypeListsItsKindsWhateverTheirCaseButOnlyDataFilesPassOk)
         }
         // A picture chosen from the list is still no data file.
         QListWidgetItem* picture = dialog().filF->item(0);
-        QTest::mouseClick(dialog().filF->viewport(), Qt::LeftButton, {}, dialog().filF->visualItemRect(picture).center());
+        QTest::mouseClick(dialog().filF->viewport(), Qt::LeftButton, {},
+                          dialog().filF->visualItemRect(picture).center());
         ASSERT_EQ(dialog().txtFileName->text(), QStringLiteral("a.bmp"));
         refused = AnswerWithOk();
         dialog().cmdOK->click();
@@ -232,4 +233,4 @@ TEST_F(frmFOTest, ADirectoryThatIsNotThereEndsTheProgramOnceTheMessageIsDismisse
     EXPECT_TRUE(earlierChoiceKept());
 }
 
-} // namespace
+}  // namespace

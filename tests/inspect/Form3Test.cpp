@@ -23,7 +23,7 @@ struct FillCase {
 
 void PrintTo(const FillCase& c, std::ostream* os) { *os << c.what; }
 
-class FillCases : public ::testing::TestWithParam<FillCase> {};
+class FillCases : public ::testing::TestWithParam<FillCase> { };
 
 TEST_P(FillCases, EachValueGoesToItsLabelInItsTextForm)
 {
@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"longitude keeps 7 digits", [](PointRecord& p) { p.lonText = 139.12345f; }, &Form3::Label6,
                  u"139.1234"},
         FillCase{"whole elevation", [](PointRecord& p) { p.elevation = 1234; }, &Form3::Label8, u"1234"},
-        FillCase{"elevation keeps 15 digits", [](PointRecord& p) { p.elevation = 1234.56789012345; },
-                 &Form3::Label8, u"1234.56789012345"},
+        FillCase{"elevation keeps 15 digits", [](PointRecord& p) { p.elevation = 1234.56789012345; }, &Form3::Label8,
+                 u"1234.56789012345"},
         FillCase{"whole azimuth keeps its point", [](PointRecord& p) { p.azimuth = 90; }, &Form3::Label10, u"90."},
         FillCase{"azimuth below one", [](PointRecord& p) { p.azimuth = 0.5; }, &Form3::Label10, u".5"},
         FillCase{"azimuth to four decimals", [](PointRecord& p) { p.azimuth = 131.20515; }, &Form3::Label10,
@@ -52,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"distance in whole metres", [](PointRecord& p) { p.distanceM = 32217.474f; }, &Form3::Label12,
                  u"32217"},
         FillCase{"distance rounds half up", [](PointRecord& p) { p.distanceM = 499.5f; }, &Form3::Label12, u"500"},
-        FillCase{"height rounding to 0 is empty", [](PointRecord& p) { p.apparentHeight = 0.4; }, &Form3::Label14,
-                 u""},
+        FillCase{"height rounding to 0 is empty", [](PointRecord& p) { p.apparentHeight = 0.4; }, &Form3::Label14, u""},
         FillCase{"negative height", [](PointRecord& p) { p.apparentHeight = -12.5; }, &Form3::Label14, u"-13"},
         FillCase{"height in whole metres", [](PointRecord& p) { p.apparentHeight = 1310.49; }, &Form3::Label14,
                  u"1310"}));
@@ -105,8 +104,7 @@ TEST(Form3, CaptionsSitInTheirFramesBlueOrBlackWithTheirDesignTexts)
         ASSERT_NE(label, nullptr) << c.name;
         EXPECT_EQ(label->text(), QString::fromUtf16(c.caption)) << c.name;
         EXPECT_EQ(label->parentWidget()->objectName(), QString::fromLatin1(c.frame)) << c.name;
-        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.blue ? QColor(0, 0, 255) : QColor(0, 0, 0))
-            << c.name;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.blue ? QColor(0, 0, 255) : QColor(0, 0, 0)) << c.name;
         EXPECT_EQ(label->palette().color(QPalette::Window), QColor(192, 192, 192)) << c.name;
     }
     EXPECT_EQ(window.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(), QStringLiteral("入力データ"));
@@ -132,4 +130,4 @@ TEST(Form3, IsAFixedGreyWindowThatOnlyItsCloseCommandEnds)
     EXPECT_FALSE(window.isVisible());
 }
 
-} // namespace
+}  // namespace

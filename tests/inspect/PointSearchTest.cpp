@@ -26,9 +26,9 @@ private:
 
 TEST_F(PointSearchTest, FindsTheNearestPointWhateverItsNumber)
 {
-    place(3, 1200, 800);   // 200 away
-    place(150, 1000, 900); // 100 away
-    place(900, 1000, 500); // 300 away
+    place(3, 1200, 800);    // 200 away
+    place(150, 1000, 900);  // 100 away
+    place(900, 1000, 500);  // 300 away
     EXPECT_EQ(FindNearestPoint(table(), 1000, 800), 150);
 }
 
@@ -100,4 +100,4 @@ TEST_F(PointSearchTest, AnUndrawnPointAtTheOriginIsFoundNearTheTopLeftCorner)
     EXPECT_EQ(FindNearestPoint(table(), 400, 400), std::nullopt);
 }
 
-} // namespace
+}  // namespace

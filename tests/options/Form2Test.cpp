@@ -96,11 +96,10 @@ TEST_F(Form2Test, ControlsCarryTheirCaptionsAndColours)
         auto* label = form->findChild<QLabel*>(QString::fromLatin1(c.name));
         ASSERT_NE(label, nullptr) << c.name;
         EXPECT_EQ(label->text(), QString::fromUtf16(c.text)) << c.name;
-        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.blue ? QColor(0, 0, 255) : QColor(0, 0, 0))
-            << c.name;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.blue ? QColor(0, 0, 255) : QColor(0, 0, 0)) << c.name;
     }
-    const Caption buttons[] = {
-        {"Command1", u"標準値(&M)", false}, {"Command2", u"標準値(&N)", false}, {"Command3", u"ＯＫ", false}};
+    const Caption buttons[]
+        = {{"Command1", u"標準値(&M)", false}, {"Command2", u"標準値(&N)", false}, {"Command3", u"ＯＫ", false}};
     for (const Caption& c : buttons) {
         auto* button = form->findChild<QPushButton*>(QString::fromLatin1(c.name));
         ASSERT_NE(button, nullptr) << c.name;
@@ -271,4 +270,4 @@ TEST_F(Form2Test, EscDoesNotCloseTheWindow)
     EXPECT_FALSE(form->discarded());
 }
 
-} // namespace
+}  // namespace

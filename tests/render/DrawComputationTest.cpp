@@ -79,7 +79,8 @@ TEST_F(DrawComputationTest, RefusedDrawsLeaveTheTableEmpty)
     EXPECT_TRUE(state->pointTable.allEmpty()) << "the table is cleared before the checks";
 
     state->dataFileOpened = true;
-    for (QString DrawInputs::*field : {&DrawInputs::latitudeText, &DrawInputs::longitudeText, &DrawInputs::elevationText}) {
+    for (QString DrawInputs::*field :
+         {&DrawInputs::latitudeText, &DrawInputs::longitudeText, &DrawInputs::elevationText}) {
         for (const QString& bad : {QString(), QStringLiteral("35.1a")}) {
             DrawInputs broken = inputs;
             broken.*field = bad;
@@ -128,12 +129,13 @@ TEST_F(DrawComputationTest, EveryDrawReadsTheFileAsItIsNow)
 
 TEST_F(DrawComputationTest, PointOnTheViewpointIsEmpty)
 {
-    files.writeKzd(QStringLiteral("fixture.kzd"), {QStringLiteral("ここ 35.12340 139.12340 100 &000"),
-                                                   QStringLiteral("隣 35.20000 139.00000 1500 &001")});
+    files.writeKzd(
+        QStringLiteral("fixture.kzd"),
+        {QStringLiteral("ここ 35.12340 139.12340 100 &000"), QStringLiteral("隣 35.20000 139.00000 1500 &001")});
     ASSERT_EQ(draw().status, DrawStatus::Drawn);
     EXPECT_TRUE(state->pointTable[0].isEmpty());
     EXPECT_FALSE(state->pointTable[1].isEmpty());
     EXPECT_EQ(state->pointTable[1].plotX, 0) << "its only neighbour is empty";
 }
 
-} // namespace
+}  // namespace

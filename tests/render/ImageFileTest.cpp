@@ -79,4 +79,4 @@ TEST(WriteBitmap, FailureLeavesAnExistingFileAsItWas)
     EXPECT_EQ(ContentOf(readOnly), before);
 }
 
-} // namespace
+}  // namespace

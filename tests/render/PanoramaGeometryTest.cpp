@@ -51,7 +51,7 @@ struct EmptyCase {
     const char16_t* right;
 };
 
-class EmptyTableLabels : public PanoramaGeometryTest, public ::testing::WithParamInterface<EmptyCase> {};
+class EmptyTableLabels : public PanoramaGeometryTest, public ::testing::WithParamInterface<EmptyCase> { };
 
 TEST_P(EmptyTableLabels, StartValuesGiveTheFineScalesAroundTheirMiddles)
 {
@@ -62,10 +62,10 @@ TEST_P(EmptyTableLabels, StartValuesGiveTheFineScalesAroundTheirMiddles)
     EXPECT_EQ(picture.view.centreHeight_m, 2500);
     EXPECT_EQ(picture.view.centreAzimuth_deg, 185);
     EXPECT_TRUE(picture.segments.empty());
-    const std::vector<QString> expected = {
-        QStringLiteral("眺望対象となる山"), QStringLiteral("障害となる山、稜線"), QString::fromUtf16(c.upper),
-        QString::fromUtf16(c.lower),       QString::fromUtf16(c.left),         QStringLiteral(" 185 "),
-        QString::fromUtf16(c.right)};
+    const std::vector<QString> expected
+        = {QStringLiteral("眺望対象となる山"), QStringLiteral("障害となる山、稜線"), QString::fromUtf16(c.upper),
+           QString::fromUtf16(c.lower),        QString::fromUtf16(c.left),           QStringLiteral(" 185 "),
+           QString::fromUtf16(c.right)};
     EXPECT_EQ(Texts(picture), expected);
     EXPECT_EQ(Lines(picture).size(), 7u) << "two legend lines and five ticks";
 }
@@ -110,7 +110,7 @@ struct ScaleCase {
     bool fineHeight, fineAzimuth;
 };
 
-class ScaleThresholds : public PanoramaGeometryTest, public ::testing::WithParamInterface<ScaleCase> {};
+class ScaleThresholds : public PanoramaGeometryTest, public ::testing::WithParamInterface<ScaleCase> { };
 
 TEST_P(ScaleThresholds, ExactRangesSelectTheCoarseScales)
 {
@@ -155,7 +155,7 @@ TEST_F(PanoramaGeometryTest, HeightsBelowTenKeepTheMaximumAtTen)
 
 TEST_F(PanoramaGeometryTest, ExactZerosStayOutOfTheSpansButAreStillDrawn)
 {
-    Place(*table, 0, 0, 1000);       // due north with the east reading
+    Place(*table, 0, 0, 1000);  // due north with the east reading
     Place(*table, 1, 100.4, 1100);
     Place(*table, 2, 100.6, 0);
     const PanoramaPicture picture = LayOutPanorama(*table, 1);
@@ -203,9 +203,11 @@ TEST_F(PanoramaGeometryTest, OnlyConsecutiveNumbersAreJoinedAcrossTheHundreds)
     std::vector<std::tuple<int, int, Ink>> joined;
     for (const PlotSegment& s : picture.segments)
         joined.emplace_back(s.fromNumber, s.toNumber, s.ink);
-    const std::vector<std::tuple<int, int, Ink>> expected = {
-        {0, 1, Ink::Red},          {99, 100, Ink::Red},        {100, 101, Ink::Foreground},
-        {199, 200, Ink::Foreground}, {998, 999, Ink::Foreground}};
+    const std::vector<std::tuple<int, int, Ink>> expected = {{0, 1, Ink::Red},
+                                                             {99, 100, Ink::Red},
+                                                             {100, 101, Ink::Foreground},
+                                                             {199, 200, Ink::Foreground},
+                                                             {998, 999, Ink::Foreground}};
     EXPECT_EQ(joined, expected);
     EXPECT_EQ((*table)[3].plotX, 0) << "no neighbour: not drawn, position stays";
     EXPECT_EQ((*table)[150].plotY, 0);
@@ -235,7 +237,7 @@ struct ClampCase {
     int16_t stored;
 };
 
-class StoredTwipsCases : public ::testing::TestWithParam<ClampCase> {};
+class StoredTwipsCases : public ::testing::TestWithParam<ClampCase> { };
 
 TEST_P(StoredTwipsCases, ClampsToSixteenBits)
 {
@@ -244,10 +246,10 @@ TEST_P(StoredTwipsCases, ClampsToSixteenBits)
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredTwipsCases,
                          ::testing::Values(ClampCase{123, 123}, ClampCase{-123, -123}, ClampCase{32767, 32767},
-                                           ClampCase{32768, 32767}, ClampCase{-32769, -32768},
-                                           ClampCase{1e300, 32767}, ClampCase{-1e300, -32768},
+                                           ClampCase{32768, 32767}, ClampCase{-32769, -32768}, ClampCase{1e300, 32767},
+                                           ClampCase{-1e300, -32768},
                                            ClampCase{std::numeric_limits<double>::infinity(), 32767},
                                            ClampCase{-std::numeric_limits<double>::infinity(), -32768},
                                            ClampCase{std::numeric_limits<double>::quiet_NaN(), -32768}));
 
-} // namespace
+}  // namespace

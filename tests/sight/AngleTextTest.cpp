@@ -24,7 +24,7 @@ struct DmsCase {
     double expected_deg;
 };
 
-class DmsToDegreesCases : public ::testing::TestWithParam<DmsCase> {};
+class DmsToDegreesCases : public ::testing::TestWithParam<DmsCase> { };
 
 TEST_P(DmsToDegreesCases, GivesBackTheWrittenDigits)
 {
@@ -32,12 +32,12 @@ TEST_P(DmsToDegreesCases, GivesBackTheWrittenDigits)
     EXPECT_NEAR(DmsToDegrees(c.packed, c.tenths), c.expected_deg, angleTolerance_deg) << c.packed;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, DmsToDegreesCases,
-    ::testing::Values(DmsCase{35.1234, 5, Dms(35, 12, 34.5)}, DmsCase{139.1234, 5, Dms(139, 12, 34.5)},
-                      DmsCase{35.5, 0, 35 + 50.0 / 60}, DmsCase{35.7, 0, 35 + 70.0 / 60},
-                      DmsCase{35.2138, 0, Dms(35, 21, 38)}, DmsCase{138.4339, 0, Dms(138, 43, 39)},
-                      DmsCase{0, 0, 0}, DmsCase{35.5959, 9, Dms(35, 59, 59.9)}));
+INSTANTIATE_TEST_SUITE_P(Examples, DmsToDegreesCases,
+                         ::testing::Values(DmsCase{35.1234, 5, Dms(35, 12, 34.5)},
+                                           DmsCase{139.1234, 5, Dms(139, 12, 34.5)}, DmsCase{35.5, 0, 35 + 50.0 / 60},
+                                           DmsCase{35.7, 0, 35 + 70.0 / 60}, DmsCase{35.2138, 0, Dms(35, 21, 38)},
+                                           DmsCase{138.4339, 0, Dms(138, 43, 39)}, DmsCase{0, 0, 0},
+                                           DmsCase{35.5959, 9, Dms(35, 59, 59.9)}));
 
 TEST(DmsToDegrees, ResultsMatchTheWorkedExamples)
 {
@@ -60,13 +60,13 @@ struct ViewpointCase {
     double longitude_deg;
 };
 
-class ViewpointCases : public ::testing::TestWithParam<ViewpointCase> {};
+class ViewpointCases : public ::testing::TestWithParam<ViewpointCase> { };
 
 TEST_P(ViewpointCases, WholeTextIsRoundedBeforeTheTenthsAreAdded)
 {
     const ViewpointCase& c = GetParam();
-    const ViewpointDegrees v =
-        ViewpointToDegrees(QString::fromUtf16(c.latitudeText), QString::fromUtf16(c.longitudeText));
+    const ViewpointDegrees v
+        = ViewpointToDegrees(QString::fromUtf16(c.latitudeText), QString::fromUtf16(c.longitudeText));
     EXPECT_NEAR(v.latitude_deg, c.latitude_deg, angleTolerance_deg);
     EXPECT_NEAR(v.longitude_deg, c.longitude_deg, angleTolerance_deg);
 }
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewpointCase{u"35.5", u"139.5", 35 + 50.0 / 60, 139 + 50.0 / 60},
                       ViewpointCase{u"35.12340 ", u"139.1234 ", Dms(35, 12, 34), Dms(139, 12, 34)}));
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -100,8 +100,8 @@ TEST(DmsToDegrees, GivesTheSameBitsAsTheTextLayoutForEveryWrittenAngle)
     std::uniform_int_distribution<int> degrees(0, 999);
     std::uniform_int_distribution<int> fifthDecimals(0, 99999);
     for (int round = 0; round < 200000; ++round) {
-        const double packed = LeadingNumber(QStringLiteral("%1.%2").arg(degrees(random)).arg(fifthDecimals(random), 5, 10,
-                                                                                        QLatin1Char('0')));
+        const double packed = LeadingNumber(
+            QStringLiteral("%1.%2").arg(degrees(random)).arg(fifthDecimals(random), 5, 10, QLatin1Char('0')));
         const double tenths = round % 10;
         ASSERT_EQ(DmsToDegrees(packed, tenths), DmsToDegreesThroughText(packed, tenths)) << packed;
     }
@@ -109,4 +109,4 @@ TEST(DmsToDegrees, GivesTheSameBitsAsTheTextLayoutForEveryWrittenAngle)
         EXPECT_EQ(DmsToDegrees(packed, 0), DmsToDegreesThroughText(packed, 0)) << packed;
 }
 
-} // namespace
+}  // namespace

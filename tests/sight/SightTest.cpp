@@ -23,7 +23,7 @@ struct SightCase {
     double azimuth_deg;
 };
 
-class ComputeSightCases : public ::testing::TestWithParam<SightCase> {};
+class ComputeSightCases : public ::testing::TestWithParam<SightCase> { };
 
 TEST_P(ComputeSightCases, MatchesTheReferenceTable)
 {
@@ -34,16 +34,15 @@ TEST_P(ComputeSightCases, MatchesTheReferenceTable)
     EXPECT_NEAR(s.azimuth_deg, c.azimuth_deg, azimuthTolerance_deg) << c.fields;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReferenceTable, ComputeSightCases,
-    ::testing::Values(
-        // Due north: Δλ = 0 exactly is not east, so the west branch gives 360.
-        SightCase{"35.30000 / 139.12345", 35.3, 0, 139.1234, 5, 32217.474, 360},
-        SightCase{"35.00000 / 139.30000", 35.0, 0, 139.3, 0, 35233.922, 131.205100},
-        SightCase{"35.12345 / 139.40000 due east", 35.1234, 5, 139.4, 0, 41614.622, 89.868229},
-        SightCase{"35.20000 / 139.00000", 35.2, 0, 139.0, 0, 23494.724, 305.814292},
-        SightCase{"35.12345 / 138.50000 due west", 35.1234, 5, 138.5, 0, 34255.255, 270.108467},
-        SightCase{"35.00000 / 139.00000", 35.0, 0, 139.0, 0, 30092.468, 219.473010}));
+INSTANTIATE_TEST_SUITE_P(ReferenceTable, ComputeSightCases,
+                         ::testing::Values(
+                             // Due north: Δλ = 0 exactly is not east, so the west branch gives 360.
+                             SightCase{"35.30000 / 139.12345", 35.3, 0, 139.1234, 5, 32217.474, 360},
+                             SightCase{"35.00000 / 139.30000", 35.0, 0, 139.3, 0, 35233.922, 131.205100},
+                             SightCase{"35.12345 / 139.40000 due east", 35.1234, 5, 139.4, 0, 41614.622, 89.868229},
+                             SightCase{"35.20000 / 139.00000", 35.2, 0, 139.0, 0, 23494.724, 305.814292},
+                             SightCase{"35.12345 / 138.50000 due west", 35.1234, 5, 138.5, 0, 34255.255, 270.108467},
+                             SightCase{"35.00000 / 139.00000", 35.0, 0, 139.0, 0, 30092.468, 219.473010}));
 
 TEST(ComputeSight, DueSouthIsAbout180AndTheViewpointItselfIsAtDistanceZero)
 {
@@ -122,4 +121,4 @@ TEST_F(ApparentHeightTest, NegativeDivisorTurnsTheDropIntoARise)
     EXPECT_NEAR((*table)[100].apparentHeight, 837.551, heightTolerance_m);
 }
 
-} // namespace
+}  // namespace

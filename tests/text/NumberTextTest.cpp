@@ -13,22 +13,23 @@ struct FormCase {
     const char16_t* expected;
 };
 
-class GeneralFormCases : public ::testing::TestWithParam<FormCase> {};
+class GeneralFormCases : public ::testing::TestWithParam<FormCase> { };
 
 TEST_P(GeneralFormCases, WritesFifteenSignificantDigits)
 {
     EXPECT_EQ(GeneralForm(GetParam().value), QString::fromUtf16(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Doubles, GeneralFormCases,
-    ::testing::Values(FormCase{0, u"0"}, FormCase{-0.0, u"0"}, FormCase{12, u"12"}, FormCase{1310, u"1310"},
-                      FormCase{0.5, u".5"}, FormCase{-0.25, u"-.25"}, FormCase{35.1234, u"35.1234"},
-                      FormCase{184.6, u"184.6"}, FormCase{185 - 0.4, u"184.6"}, FormCase{0.1 + 0.2, u".3"},
-                      FormCase{1.0 / 3, u".333333333333333"}, FormCase{2.0 / 3, u".666666666666667"},
-                      FormCase{123456789012345, u"123456789012345"}, FormCase{1e15, u"1E+15"},
-                      FormCase{1.5e16, u"1.5E+16"}, FormCase{0.0001, u".0001"}, FormCase{0.00001, u"1E-05"},
-                      FormCase{-2500, u"-2500"}));
+INSTANTIATE_TEST_SUITE_P(Doubles, GeneralFormCases,
+                         ::testing::Values(FormCase{0, u"0"}, FormCase{-0.0, u"0"}, FormCase{12, u"12"},
+                                           FormCase{1310, u"1310"}, FormCase{0.5, u".5"}, FormCase{-0.25, u"-.25"},
+                                           FormCase{35.1234, u"35.1234"}, FormCase{184.6, u"184.6"},
+                                           FormCase{185 - 0.4, u"184.6"}, FormCase{0.1 + 0.2, u".3"},
+                                           FormCase{1.0 / 3, u".333333333333333"},
+                                           FormCase{2.0 / 3, u".666666666666667"},
+                                           FormCase{123456789012345, u"123456789012345"}, FormCase{1e15, u"1E+15"},
+                                           FormCase{1.5e16, u"1.5E+16"}, FormCase{0.0001, u".0001"},
+                                           FormCase{0.00001, u"1E-05"}, FormCase{-2500, u"-2500"}));
 
 TEST(GeneralForm, SinglesKeepSevenDigitsSoANineCharacterLongitudeLosesItsLast)
 {
@@ -53,7 +54,7 @@ struct PatternCase {
     const char16_t* expected;
 };
 
-class PatternFormCases : public ::testing::TestWithParam<PatternCase> {};
+class PatternFormCases : public ::testing::TestWithParam<PatternCase> { };
 
 TEST_P(PatternFormCases, RoundsHalfAwayFromZeroOfTheDecimalForm)
 {
@@ -92,4 +93,4 @@ TEST(NumberText, NonFiniteValuesGiveAWordNotACrash)
     EXPECT_FALSE(PatternForm(std::numeric_limits<double>::infinity(), u"####").isEmpty());
 }
 
-} // namespace
+}  // namespace

@@ -19,7 +19,7 @@ struct NumericCase {
     bool numeric;
 };
 
-class IsNumericTextCases : public ::testing::TestWithParam<NumericCase> {};
+class IsNumericTextCases : public ::testing::TestWithParam<NumericCase> { };
 
 TEST_P(IsNumericTextCases, DecidesAsDefined)
 {
@@ -27,28 +27,28 @@ TEST_P(IsNumericTextCases, DecidesAsDefined)
     EXPECT_EQ(IsNumericText(QString::fromUtf16(c.text)), c.numeric) << QString::fromUtf16(c.text).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, IsNumericTextCases,
-    ::testing::Values(
-        // numeric
-        NumericCase{u"35.5", true}, NumericCase{u"139.5", true}, NumericCase{u"1234", true},
-        NumericCase{u"  1234", true}, NumericCase{u"1234 ", true}, NumericCase{u"35.", true},
-        NumericCase{u".5", true}, NumericCase{u"-12", true}, NumericCase{u"+12", true}, NumericCase{u"14.7", true},
-        NumericCase{u"1E3", true}, NumericCase{u"1e-3", true}, NumericCase{u"2.5E+10", true},
-        NumericCase{u"0", true},
-        // not numeric
-        NumericCase{u"", false}, NumericCase{u"   ", false}, NumericCase{u"-", false}, NumericCase{u"+", false},
-        NumericCase{u".", false}, NumericCase{u"35.5N", false}, NumericCase{u"12 34", false},
-        NumericCase{u"abc", false}, NumericCase{u"1.2.3", false}, NumericCase{u"1E", false},
-        NumericCase{u"1E+", false}, NumericCase{u"E3", false}, NumericCase{u"--1", false},
-        NumericCase{u"１２", false}, NumericCase{u"1,000", false}, NumericCase{u"&H10", false}));
+INSTANTIATE_TEST_SUITE_P(Examples, IsNumericTextCases,
+                         ::testing::Values(
+                             // numeric
+                             NumericCase{u"35.5", true}, NumericCase{u"139.5", true}, NumericCase{u"1234", true},
+                             NumericCase{u"  1234", true}, NumericCase{u"1234 ", true}, NumericCase{u"35.", true},
+                             NumericCase{u".5", true}, NumericCase{u"-12", true}, NumericCase{u"+12", true},
+                             NumericCase{u"14.7", true}, NumericCase{u"1E3", true}, NumericCase{u"1e-3", true},
+                             NumericCase{u"2.5E+10", true}, NumericCase{u"0", true},
+                             // not numeric
+                             NumericCase{u"", false}, NumericCase{u"   ", false}, NumericCase{u"-", false},
+                             NumericCase{u"+", false}, NumericCase{u".", false}, NumericCase{u"35.5N", false},
+                             NumericCase{u"12 34", false}, NumericCase{u"abc", false}, NumericCase{u"1.2.3", false},
+                             NumericCase{u"1E", false}, NumericCase{u"1E+", false}, NumericCase{u"E3", false},
+                             NumericCase{u"--1", false}, NumericCase{u"１２", false}, NumericCase{u"1,000", false},
+                             NumericCase{u"&H10", false}));
 
 struct LeadingCase {
     const char16_t* text;
     double value;
 };
 
-class LeadingNumberCases : public ::testing::TestWithParam<LeadingCase> {};
+class LeadingNumberCases : public ::testing::TestWithParam<LeadingCase> { };
 
 TEST_P(LeadingNumberCases, ReadsTheLeadingNumericPart)
 {
@@ -56,14 +56,15 @@ TEST_P(LeadingNumberCases, ReadsTheLeadingNumericPart)
     EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromUtf16(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, LeadingNumberCases,
-    ::testing::Values(LeadingCase{u"1234 ", 1234}, LeadingCase{u"  35.1234", 35.1234}, LeadingCase{u"35.12345", 35.12345},
-                      LeadingCase{u"35.5N", 35.5}, LeadingCase{u"abc", 0}, LeadingCase{u"", 0}, LeadingCase{u" ", 0},
-                      LeadingCase{u"-.25", -0.25}, LeadingCase{u"+7", 7}, LeadingCase{u"1E3", 1000},
-                      LeadingCase{u"1E", 1}, LeadingCase{u"1E+x", 1}, LeadingCase{u"12 34", 1234},
-                      LeadingCase{u"1.2.3", 1.2}, LeadingCase{u"5", 5}, LeadingCase{u"-", 0},
-                      LeadingCase{u"1000", 1000}, LeadingCase{u"007", 7}));
+INSTANTIATE_TEST_SUITE_P(Examples, LeadingNumberCases,
+                         ::testing::Values(LeadingCase{u"1234 ", 1234}, LeadingCase{u"  35.1234", 35.1234},
+                                           LeadingCase{u"35.12345", 35.12345}, LeadingCase{u"35.5N", 35.5},
+                                           LeadingCase{u"abc", 0}, LeadingCase{u"", 0}, LeadingCase{u" ", 0},
+                                           LeadingCase{u"-.25", -0.25}, LeadingCase{u"+7", 7},
+                                           LeadingCase{u"1E3", 1000}, LeadingCase{u"1E", 1}, LeadingCase{u"1E+x", 1},
+                                           LeadingCase{u"12 34", 1234}, LeadingCase{u"1.2.3", 1.2},
+                                           LeadingCase{u"5", 5}, LeadingCase{u"-", 0}, LeadingCase{u"1000", 1000},
+                                           LeadingCase{u"007", 7}));
 
 TEST(LeadingNumber, OutOfRangeMagnitudesSaturateInsteadOfFailing)
 {
@@ -80,7 +81,7 @@ TEST(NumericFieldText, KeepsNumbersWithTheirBlanksAndEmptiesTheRest)
     EXPECT_EQ(NumericFieldText(QString()), QString());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -110,8 +111,9 @@ std::optional<double> ReferenceReading(const std::string& text)
 TEST(LeadingNumber, AgreesWithAPlainDecimalReaderOnGeneratedTexts)
 {
     // Quick and general readings must give the same bits for every shape of text.
-    const std::string pieces[] = {"0", "00", "7", "35", "1234", "12345678", "123456789012345678", ".", " ",
-                                  "  ", "e", "E3", "e-2", "+", "-", "x", "&", "5", "000000001"};
+    const std::string pieces[]
+        = {"0",   "00", "7", "35", "1234", "12345678", "123456789012345678", ".", " ", "  ", "e", "E3",
+           "e-2", "+",  "-", "x",  "&",    "5",        "000000001"};
     std::mt19937 random(20261220);
     std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> count(1, 6);
@@ -129,4 +131,4 @@ TEST(LeadingNumber, AgreesWithAPlainDecimalReaderOnGeneratedTexts)
     }
 }
 
-} // namespace
+}  // namespace

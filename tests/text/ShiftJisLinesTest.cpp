@@ -81,4 +81,4 @@ TEST(ShiftJisLines, OverlongLineIsSkippedAndReadingGoesOn)
     EXPECT_EQ(lines, (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
 }
 
-} // namespace
+}  // namespace

@@ -31,7 +31,7 @@ struct TypingCase {
     const char16_t* left;
 };
 
-class TypingCases : public EntryFieldTest, public ::testing::WithParamInterface<TypingCase> {};
+class TypingCases : public EntryFieldTest, public ::testing::WithParamInterface<TypingCase> { };
 
 TEST_P(TypingCases, EveryIntermediateTextMustBeNumericOrTheFieldEmpties)
 {
@@ -41,9 +41,9 @@ TEST_P(TypingCases, EveryIntermediateTextMustBeNumericOrTheFieldEmpties)
 
 INSTANTIATE_TEST_SUITE_P(Typing, TypingCases,
                          ::testing::Values(TypingCase{"35.2", u"35.2"}, TypingCase{"0.5", u"0.5"},
-                                           TypingCase{"-12", u"12"},   // the minus empties, then 1 and 2
-                                           TypingCase{".5", u"5"},     // so does a leading point
-                                           TypingCase{"35a", u""},     // a letter empties the whole field
+                                           TypingCase{"-12", u"12"},  // the minus empties, then 1 and 2
+                                           TypingCase{".5", u"5"},    // so does a leading point
+                                           TypingCase{"35a", u""},    // a letter empties the whole field
                                            TypingCase{"35a1", u"1"}, TypingCase{"1E3", u"3"},
                                            TypingCase{"139.12345", u"139.12345"}));
 
@@ -84,4 +84,4 @@ TEST_F(EntryFieldTest, EnterMovesTheFocusAlongTheChainAndLeavesTheText)
     EXPECT_TRUE(numeric->hasFocus());
 }
 
-} // namespace
+}  // namespace
