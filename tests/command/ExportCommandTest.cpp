@@ -288,6 +288,8 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
     TestFiles files;
     const QString broken = files.writeKzd(QStringLiteral("broken.kzd"), {QStringLiteral("山 35.1 139.1 10 &000")});
     const QString notAFolder = files.writeBytes(QStringLiteral("plain"), "x");
+    ASSERT_TRUE(QDir().mkpath(files.path(QStringLiteral("Documents"))));
+    const QString usersFile = files.writeBytes(QStringLiteral("Documents/notes.txt"), "mine");
     const QString svg = QStringLiteral("svg"), csv = QStringLiteral("horizon-csv"), st = QStringLiteral("stellarium");
     const QString format = QStringLiteral("--format"), output = QStringLiteral("--output");
     struct Case {
@@ -317,6 +319,10 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
          1,
          QStringLiteral("データファイルを開けませんでした")},
         {{takao, format, st, output, notAFolder}, 1, QStringLiteral("フォルダを作れませんでした")},
+        {{takao, format, st, output, files.path(QStringLiteral("Documents"))},
+         1,
+         QStringLiteral("kzpano が書き出した風景のフォルダではないため、置き換えませんでした: ")
+             + files.path(QStringLiteral("Documents"))},
         {{takao, format, svg, output, notAFolder + QStringLiteral("/x.svg")},
          1,
          QStringLiteral("書き込めませんでした")},
@@ -331,6 +337,9 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
         EXPECT_EQ(run.err.count(u'\n'), c.exitCode == 2 ? 2 : 1) << call;
     }
     EXPECT_EQ(ContentOf(notAFolder), u"x") << "a failed export leaves the file as it was";
+    EXPECT_EQ(QDir(files.path(QStringLiteral("Documents"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("notes.txt")});
+    EXPECT_EQ(ContentOf(usersFile), u"mine");
 }
 
 TEST(ExportCommand, HelpNamesEveryFormatAndOption)
