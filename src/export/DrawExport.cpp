@@ -70,7 +70,7 @@ bool IsEarlierLandscape(const QString& folder, const std::vector<LandscapeFile>&
     }
     if (!hasIni)
         return false;
-    constexpr qint64 longestIni_bytes = 64 * 1024;  // far more than any landscape.ini this program wrote
+    constexpr qint64 longestIni_bytes = qint64{64} * 1024;  // far more than any landscape.ini this program wrote
     QFile ini(QDir(folder).filePath(QStringLiteral("landscape.ini")));
     if (!ini.open(QIODevice::ReadOnly))
         return false;

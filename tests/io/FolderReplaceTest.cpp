@@ -129,9 +129,9 @@ TEST_P(FolderReplace, AFailureAtAnyStepLeavesTheOldFolderOrTheWholeNewOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, FolderReplace,
-                         testing::Values(FileSystem{"swaps", true}, FileSystem{"renames only", false}),
-                         [](const testing::TestParamInfo<FileSystem>& info) {
-                             return info.param.swaps ? "Swapping" : "RenamingOnly";
+                         testing::Values(FileSystem{"Swapping", true}, FileSystem{"RenamingOnly", false}),
+                         [](const testing::TestParamInfo<FileSystem>& fileSystem) {
+                             return std::string(fileSystem.param.what);
                          });
 
 TEST(FolderReplaceLeftOvers, TheNextExportPutsBackAFolderSetAsideAndRemovesAHalfWrittenOne)
