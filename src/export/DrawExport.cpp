@@ -75,11 +75,15 @@ bool IsEarlierLandscape(const QString& folder, const std::vector<LandscapeFile>&
     if (!ini.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> lines = ini.read(longestIni_bytes).split('\n');
-    return std::any_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.trimmed() == "author = kzpano"; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const QByteArray& line) { return line.trimmed() == "author = kzpano"; });
 }
 
 bool IsOwnLandscape(const QString& folder, const std::vector<LandscapeFile>& files)
 {
+    // A folder that cannot be listed would pass for an empty one.
+    if (!QFileInfo(folder).isReadable())
+        return false;
     if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         return true;
     const QFileInfo marker(QDir(folder).filePath(QString::fromUtf16(landscapeMarkerName)));

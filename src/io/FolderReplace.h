@@ -52,7 +52,8 @@ struct FolderReplaceFailure {
         FolderNotMade,      ///< the folder, its parent or the temporary one could not be made
         FileNotWritten,     ///< `path` names the file in the folder
         FolderNotReplaced,  ///< written, but the new folder could not take the old one's place
-    } kind = Kind::FolderNotMade;
+    };
+    Kind kind = Kind::FolderNotMade;
     QString path;
 };
 

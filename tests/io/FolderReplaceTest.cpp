@@ -2,12 +2,12 @@
 // export is killed, the folder is wholly old or wholly new; a folder that is
 // not one of the program's landscapes is never touched; links are not followed.
 
+#include "io/FolderReplace.h"
 #include "FolderSnapshot.h"
 #include "QStringPrinter.h"
 #include "TestFiles.h"
 #include "command/CommandTesting.h"
 #include "export/DrawExport.h"
-#include "io/FolderReplace.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +58,11 @@ Snapshot WrittenAfresh(const std::vector<LandscapeFile>& files)
 // The system's steps, with the `failAt`-th step failing; a file system that cannot swap without `swaps`.
 class FailingSteps : public FolderSteps {
 public:
-    FailingSteps(int failAt, bool swaps) : failAt_(failAt), swaps_(swaps) {}
+    FailingSteps(int failAt, bool swaps)
+        : failAt_(failAt)
+        , swaps_(swaps)
+    {
+    }
 
     bool makeFolder(const QString& path) override { return goesOn() && FolderSteps::makeFolder(path); }
     bool writeFile(const QString& path, const QByteArray& bytes) override
@@ -89,7 +93,7 @@ struct FileSystem {
     bool swaps;
 };
 
-class FolderReplace : public testing::TestWithParam<FileSystem> {};
+class FolderReplace : public testing::TestWithParam<FileSystem> { };
 
 TEST_P(FolderReplace, AFailureAtAnyStepLeavesTheOldFolderOrTheWholeNewOne)
 {
@@ -179,7 +183,8 @@ TEST(FolderReplaceOwner, OnlyAFolderOfTheProgramsOwnIsReplaced)
          {{QStringLiteral("landscape.ini"), "[landscape]\nauthor = someone\n"}, {QStringLiteral("horizon.txt"), ""}},
          false},
         {"the landscape's names without landscape.ini", {{QStringLiteral("horizon.txt"), "0 1\n"}}, false},
-        {"landscape.ini as a link to one of kzpano's", {{QStringLiteral("landscape.ini"), "->" + kzpanoIni.toUtf8()}},
+        {"landscape.ini as a link to one of kzpano's",
+         {{QStringLiteral("landscape.ini"), "->" + kzpanoIni.toUtf8()}},
          false},
         {"a folder where the horizon list goes",
          {{QStringLiteral("landscape.ini"), oldFiles[0].bytes}, {QStringLiteral("horizon.txt/"), ""}},

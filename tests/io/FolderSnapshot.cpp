@@ -40,8 +40,8 @@ std::map<QString, QByteArray> SnapshotOf(const QString& path)
 QStringList EntriesStartingWith(const QString& folder, const QString& prefix)
 {
     QStringList found;
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                      | QDir::NoDotAndDotDot))
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         if (name.startsWith(prefix))
             found << name;
     return found;

@@ -31,8 +31,7 @@ struct LimitedRun {
     QString err;
 };
 
-LimitedRun RunWithFileSizeLimit(const QString& program, const QStringList& arguments,
-                                std::optional<qint64> limit_bytes)
+LimitedRun RunWithFileSizeLimit(const QString& program, const QStringList& arguments, std::optional<qint64> limit_bytes)
 {
     QProcess process;
     if (limit_bytes)
@@ -80,12 +79,15 @@ TEST(FullDisk, EveryOutputLeavesTheOldOneAsItWasAndSaysSo)
     const QString notWritten = QStringLiteral("kzpano-export: ファイルに書き込めませんでした: ");
     const Output outputs[] = {
         {"svg", exporter, {takao, format, QStringLiteral("svg"), output, QStringLiteral("@")}, notWritten},
-        {"horizon csv", exporter, {takao, format, QStringLiteral("horizon-csv"), output, QStringLiteral("@")},
+        {"horizon csv",
+         exporter,
+         {takao, format, QStringLiteral("horizon-csv"), output, QStringLiteral("@")},
          notWritten},
-        {"landscape", exporter, {takao, format, QStringLiteral("stellarium"), output, QStringLiteral("@")},
-         notWritten},
-        {"bmp", QCoreApplication::applicationDirPath() + QStringLiteral("/kzpano-bitmap-writer"),
-         {QStringLiteral("@")}, QString()},
+        {"landscape", exporter, {takao, format, QStringLiteral("stellarium"), output, QStringLiteral("@")}, notWritten},
+        {"bmp",
+         QCoreApplication::applicationDirPath() + QStringLiteral("/kzpano-bitmap-writer"),
+         {QStringLiteral("@")},
+         QString()},
     };
     for (const Output& o : outputs) {
         SCOPED_TRACE(o.kind);
