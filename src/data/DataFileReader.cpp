@@ -64,16 +64,47 @@ bool StoreReadPoint(PointRecord& record, const LeadingFields& fields, const Poin
     return true;
 }
 
-// Where a line's first "&" and first "X" stand (−1 for none).
-struct LineMarks {
+// What one left-to-right pass finds in a line: where its first "&" and first
+// "X" stand (−1 for none), and its leading fields as SplitLeadingFields cuts them.
+struct LineScan {
     qsizetype point = -1;
     qsizetype viewpoint = -1;
+    std::optional<LeadingFields> fields;
 };
 
-LineMarks FindMarks(QStringView line)
+LineScan ScanLine(QStringView line)
 {
-    // The library's searches look at many characters at a time.
-    return {line.indexOf(pointMark), line.indexOf(viewpointMark)};
+    LineScan scan;
+    const char16_t* const text = line.utf16();
+    const qsizetype size = line.size();
+    QStringView cut[4];
+    int field = 0;            // the field being cut; 4 once all are
+    qsizetype fieldStart = 0;  // −1 while the blanks before a field are skipped
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c == pointMark.unicode() && scan.point < 0)
+            scan.point = i;
+        else if (c == viewpointMark.unicode() && scan.viewpoint < 0)
+            scan.viewpoint = i;
+        if (field == 4) {
+            if (scan.point >= 0 && scan.viewpoint >= 0)
+                break;
+            continue;
+        }
+        if (c != fieldBlank.unicode()) {
+            if (fieldStart < 0)
+                fieldStart = i;
+            continue;
+        }
+        if (fieldStart < 0)
+            continue;  // one more blank before the field
+        cut[field] = line.sliced(fieldStart, i + 1 - fieldStart);
+        ++field;
+        fieldStart = -1;
+    }
+    if (field >= 3)
+        scan.fields = LeadingFields{cut[0], cut[1], cut[2], cut[3]};
+    return scan;
 }
 
 // The number from the (at most) three characters after the "&" at `mark`.
@@ -153,15 +184,15 @@ DataLineRead ReadDataLine(QStringView line, PointTable& table, ViewpointScan& vi
     DataLineRead read;
     if (IsIgnoredLine(line))
         return read;
-    const LineMarks marks = FindMarks(line);
-    if (marks.point < 0 && marks.viewpoint < 0)
+    LineScan scan = ScanLine(line);
+    if (scan.point < 0 && scan.viewpoint < 0)
         return read;
-    read.fields = SplitLeadingFields(line);
-    if (marks.viewpoint >= 0)
+    read.fields = scan.fields;
+    if (scan.viewpoint >= 0)
         read.viewpoint = TakeViewpoint(viewpoints, read.fields);
-    if (marks.point < 0)
+    if (scan.point < 0)
         return read;
-    read.number = NumberAfterMark(line, marks.point);
+    read.number = NumberAfterMark(line, scan.point);
     if (read.number && read.fields) {
         read.values = ReadPointFields(*read.fields);
         read.stored = StoreReadPoint(table[*read.number], *read.fields, *read.values);

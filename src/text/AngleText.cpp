@@ -16,7 +16,6 @@ constexpr double secondsPerMinute = 60;
 
 // 10^0 to 10^9, enough for the nine characters a packed field is read from.
 constexpr double exactPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-constexpr long long powerOfTenUnits[] = {1, 10, 100, 1000, 10000};
 constexpr double tenthsPerSecond = 10;
 
 // Character positions (0-based) inside the "000.0000" text: DDD.MMSS.
@@ -32,7 +31,8 @@ constexpr qsizetype longitudeTenthsAt = 8;
 constexpr long long packedUnitsPerDegree = 10000;
 constexpr long long packedUnitsPerMinute = 100;
 // "000.0000" holds three digits before the point.
-constexpr long long laidOutUnits = 1000 * packedUnitsPerDegree;
+constexpr int laidOutDegrees = 1000;
+constexpr long long laidOutUnits = laidOutDegrees * packedUnitsPerDegree;
 // Far above the 15-digit decimal form's own error in these units (5e-8 at most).
 constexpr double nearHalf = 1e-6;
 
@@ -91,7 +91,7 @@ PackedDmsParts SplitPackedDms(double packedDms)
 
 PackedDmsParts SplitPackedDms(const PackedField& field)
 {
-    return field.units < 0 ? SplitPackedDms(field.dms) : PartsOfUnits(field.units);
+    return field.exact ? field.parts : SplitPackedDms(field.dms);
 }
 
 double DmsToDegrees(double packedDms, double tenths) { return FromParts(SplitPackedDms(packedDms), tenths); }
@@ -113,6 +113,10 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
     int pointAt = -1;
     unsigned long long dmsDigits = 0;
     int dmsFractionDigits = 0;
+    // The D.MMSS parts straight from their digits: no unit count to divide up afterwards.
+    int wholeDegrees = 0;
+    int minutes = 0;
+    int seconds = 0;
     for (qsizetype i = 0; i < length; ++i) {
         if (i == dmsLength) {
             dmsDigits = digits;
@@ -120,13 +124,25 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
         }
         const char16_t c = text[i];
         if (c >= u'0' && c <= u'9') {
-            digits = digits * 10 + (c - u'0');
-            fractionDigits += pointAt >= 0;
+            const int digit = c - u'0';
+            digits = digits * 10 + unsigned(digit);
+            if (pointAt < 0) {
+                if (i < dmsLength && wholeDegrees < laidOutDegrees)
+                    wholeDegrees = wholeDegrees * 10 + digit;
+            } else {
+                if (i < dmsLength) {
+                    if (fractionDigits < twoDigits)
+                        minutes = minutes * 10 + digit;
+                    else if (fractionDigits < 2 * twoDigits)
+                        seconds = seconds * 10 + digit;
+                }
+                ++fractionDigits;
+            }
         } else if (c == u'.' && pointAt < 0) {
             pointAt = int(i);
         } else if (!(c == u' ' && i == size - 1)) {
             return {LeadingNumber(field.left(dmsLength)), LeadingNumber(field.mid(dmsLength, 1)),
-                    LeadingNumber(field.left(dmsLength + 1)), -1};
+                    LeadingNumber(field.left(dmsLength + 1)), {}, false};
         }
     }
     if (length <= dmsLength) {
@@ -138,10 +154,15 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
     const double written = double(digits) / exactPowerOfTen[fractionDigits];
     const char16_t tenths = length > dmsLength ? text[dmsLength] : u' ';
     // The "000.0000" digits are then the written ones: no rounding can move them.
-    const long long units = dmsFractionDigits <= 4 && dms < 1000
-        ? static_cast<long long>(dmsDigits) * powerOfTenUnits[4 - dmsFractionDigits]
-        : -1;
-    return {dms, tenths >= u'0' && tenths <= u'9' ? double(tenths - u'0') : 0, written, units};
+    const bool exact = dmsFractionDigits <= 2 * twoDigits && dms < laidOutDegrees;
+    // One digit of minutes or seconds stands for tens: ".5" is 50 minutes.
+    if (dmsFractionDigits == 1 || dmsFractionDigits == 3)
+        (dmsFractionDigits == 1 ? minutes : seconds) *= 10;
+    return {dms,
+            tenths >= u'0' && tenths <= u'9' ? double(tenths - u'0') : 0,
+            written,
+            {double(wholeDegrees), double(minutes), double(seconds)},
+            exact};
 }
 
 double DmsToDegrees(const PackedField& field) { return FromParts(SplitPackedDms(field), field.tenths); }

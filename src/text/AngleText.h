@@ -21,22 +21,6 @@ struct ViewpointDegrees {
 };
 ViewpointDegrees ViewpointToDegrees(QStringView latitudeText, QStringView longitudeText);
 
-/// The three numbers the table keeps of a packed latitude or longitude field
-/// (`dmsLength` 7 for a latitude, 8 for a longitude): the leading numbers of
-/// its first `dmsLength` characters (D.MMSS), of the one character after them
-/// (the tenths) and of the first `dmsLength + 1` characters (as written), the
-/// same as three LeadingNumber calls would give, read in one pass.
-struct PackedField {
-    double dms;
-    double tenths;
-    double written;
-    long long units;  ///< the D.MMSS digits in whole units of 0.0001 when they were read exactly, else −1
-};
-PackedField ReadPackedField(QStringView field, qsizetype dmsLength);
-
-/// DmsToDegrees(field.dms, field.tenths), from the digits when they were read.
-double DmsToDegrees(const PackedField& field);
-
 /// What DmsToDegrees reads out of a packed value: the digits of its
 /// "000.0000" layout, minutes and seconds without a range test (35.7 gives
 /// 70 minutes).
@@ -46,4 +30,24 @@ struct PackedDmsParts {
     double seconds;
 };
 PackedDmsParts SplitPackedDms(double packedDms);
+
+/// The three numbers the table keeps of a packed latitude or longitude field
+/// (`dmsLength` 7 for a latitude, 8 for a longitude): the leading numbers of
+/// its first `dmsLength` characters (D.MMSS), of the one character after them
+/// (the tenths) and of the first `dmsLength + 1` characters (as written), the
+/// same as three LeadingNumber calls would give, read in one pass.
+struct PackedField {
+    double dms;
+    double tenths;
+    double written;
+    /// The D.MMSS digits split as SplitPackedDms(dms) splits them, when they
+    /// were read exactly (at most four decimals, below 1000); else `exact` is false.
+    PackedDmsParts parts;
+    bool exact;
+};
+PackedField ReadPackedField(QStringView field, qsizetype dmsLength);
+
+/// DmsToDegrees(field.dms, field.tenths), from the digits when they were read.
+double DmsToDegrees(const PackedField& field);
+
 PackedDmsParts SplitPackedDms(const PackedField& field);

@@ -4,14 +4,15 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 // Large enough that a whole data file is usually one read.
 constexpr qint64 readChunk_bytes = 64 * 1024;
-
-constexpr bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // Finds the line ends of the bytes from left to right: the next CR and the
 // next LF are each searched with the library's fast search and kept until
@@ -46,26 +47,6 @@ private:
     qsizetype nextLf_ = -1;
 };
 
-// The first byte of a double-byte Shift-JIS character (Windows variant).
-constexpr bool IsLeadByte(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
-}
-
-// Whether the line's last byte is a lead byte that starts a character: it
-// would take the line end as its second byte when a whole block is decoded.
-// Any byte after a lead byte ends the character, so a forward pass decides.
-bool EndsWithLoneLeadByte(QByteArrayView line)
-{
-    if (line.isEmpty() || !IsLeadByte(line.back()))
-        return false;
-    qsizetype i = 0;
-    while (i < line.size() - 1)
-        i += IsLeadByte(line[i]) ? 2 : 1;
-    return i == line.size() - 1;
-}
-
 // Finds the complete lines of `pending`: calls onLine(start, end, overlong)
 // for each, `end` where its line end begins, and returns how many bytes they
 // take with their line ends. A CR at the very end waits for more bytes unless
@@ -98,7 +79,12 @@ qsizetype SplitLines(const QByteArray& pending, bool inputEnded, bool& skippingO
 // be is dropped too, and the line it starts is then skipped to its end.
 void KeepRest(QByteArray& pending, qsizetype passed, bool& skippingOverlongLine)
 {
-    pending.remove(0, passed);
+    // Moved to the front rather than removed: the block keeps its room for the next read.
+    const qsizetype rest = pending.size() - passed;
+    if (passed > 0) {
+        std::memmove(pending.data(), pending.constData() + passed, size_t(rest));
+        pending.resize(rest);
+    }
     const qsizetype waitingCr = pending.endsWith('\r') ? 1 : 0;
     if (pending.size() - waitingCr > longestLine_bytes) {
         skippingOverlongLine = true;
@@ -106,104 +92,117 @@ void KeepRest(QByteArray& pending, qsizetype passed, bool& skippingOverlongLine)
     }
 }
 
-// Decodes whole blocks of complete lines with one decoder call each and
-// passes the lines on as views into the decoded block. Decoding a block
-// gives what decoding each line alone gives, once a lone lead byte at a
-// line's end is taken out: line ends are single bytes that no other
-// character can swallow.
-class BlockReader {
+// What the decoder gives for every one- and two-byte sequence that decodes
+// to one character without an error. Such a sequence decodes the same
+// wherever it stands: the decoder keeps nothing from one character to the next.
+class ShiftJisTable {
 public:
-    explicit BlockReader(const std::function<void(QStringView line)>& onLine)
-        : onLine_(onLine)
-    {
-    }
+    static constexpr char16_t uncovered = 0xffff;  // a noncharacter: no byte decodes to it
 
-    // Passes on every complete line of `pending` and keeps the rest.
-    void take(QByteArray& pending, bool inputEnded)
+    ShiftJisTable()
     {
-        const QByteArrayView bytes(pending);
-        qsizetype blockStart = -1;  // where the lines to decode begin
-        bool lonelyLeadBytes = false;
-        auto decodeUpTo = [&](qsizetype blockEnd) {
-            if (blockStart >= 0)
-                decodeLines(bytes.sliced(blockStart, blockEnd - blockStart), lonelyLeadBytes);
-            blockStart = -1;
-            lonelyLeadBytes = false;
+        QStringDecoder decoder("Shift_JIS", QStringDecoder::Flag::Stateless);
+        std::vector<QChar> out(size_t(decoder.requiredSpace(2)));
+        auto characterOf = [&](QByteArrayView bytes) {
+            const QChar* const end = decoder.appendToBuffer(out.data(), bytes);
+            const bool error = decoder.hasError();
+            if (error)
+                decoder.resetState();
+            if (error || end - out.data() != 1)
+                return uncovered;
+            const char16_t c = out[0].unicode();
+            // A substitute stands for bytes the decoder could not read.
+            const bool substitute = c == 0xfffd || (c == 0x1a && bytes != QByteArrayView("\x1a", 1));
+            return substitute || QChar::isSurrogate(c) ? uncovered : c;
         };
-        const qsizetype passed = SplitLines(
-            pending, inputEnded, skippingOverlongLine_, [&](qsizetype start, qsizetype end, bool overlong) {
-                if (overlong) {
-                    decodeUpTo(start);
-                    return;
-                }
-                if (blockStart < 0)
-                    blockStart = start;
-                lonelyLeadBytes |= EndsWithLoneLeadByte(bytes.sliced(start, end - start));
-            });
-        decodeUpTo(passed);
-        KeepRest(pending, passed, skippingOverlongLine_);
+        asciiIsItself_ = true;
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            single_[size_t(b)] = characterOf(QByteArrayView(&byte, 1));
+            if (b < 0x80)
+                asciiIsItself_ = asciiIsItself_ && single_[size_t(b)] == b;
+        }
+        for (int lead = 0; lead < 256; ++lead) {
+            if (single_[size_t(lead)] != uncovered)
+                continue;
+            std::array<char16_t, 256> row{};
+            bool any = false;
+            for (int trail = 0; trail < 256; ++trail) {
+                const char pair[] = {char(lead), char(trail)};
+                row[size_t(trail)] = characterOf(QByteArrayView(pair, 2));
+                any = any || row[size_t(trail)] != uncovered;
+            }
+            if (any) {
+                rows_.push_back(row);
+                rowOf_[size_t(lead)] = uint8_t(rows_.size());
+            }
+        }
     }
 
-    // The last line, without a line end.
-    void takeLast(const QByteArray& rest)
+    // Writes the characters of `bytes` at `out` and moves it past them; false,
+    // with `out` where it was, at a byte the table does not hold.
+    bool decode(QByteArrayView bytes, char16_t*& out) const
     {
-        if (rest.isEmpty() || skippingOverlongLine_)
-            return;
-        const QString line = decoder_.decode(rest);  // stateless: a lone lead byte at the end is dropped
-        onLine_(line);
+        const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const qsizetype n = bytes.size();
+        char16_t* o = out;
+        qsizetype i = 0;
+        while (i < n) {
+            const unsigned char b = p[i];
+            if (b < 0x80 && asciiIsItself_) {
+                // Eight bytes at a time while none has its high bit set.
+                constexpr std::uint64_t highBits = 0x8080808080808080;
+                std::uint64_t word = 0;
+                while (i + qsizetype(sizeof word) <= n) {
+                    std::memcpy(&word, p + i, sizeof word);
+                    if (word & highBits)
+                        break;
+                    for (size_t k = 0; k < sizeof word; ++k)
+                        o[k] = p[i + qsizetype(k)];
+                    o += sizeof word;
+                    i += qsizetype(sizeof word);
+                }
+                while (i < n && p[i] < 0x80)
+                    *o++ = p[i++];
+                continue;
+            }
+            if (const char16_t c = single_[b]; c != uncovered) {
+                *o++ = c;
+                ++i;
+                continue;
+            }
+            const uint8_t row = rowOf_[b];
+            if (row == 0 || i + 1 == n)
+                return false;
+            const char16_t c = rows_[row - 1][p[i + 1]];
+            if (c == uncovered)
+                return false;
+            *o++ = c;
+            i += 2;
+        }
+        out = o;
+        return true;
     }
 
 private:
-    void decodeLines(QByteArrayView lines, bool lonelyLeadBytes)
-    {
-        // Taking a lone lead byte out can bring a CR and an LF together: the
-        // bytes, not the decoded text, then say how long each line end is.
-        endLengths_.clear();
-        if (lonelyLeadBytes) {
-            scratch_.clear();
-            qsizetype start = 0;
-            while (start < lines.size()) {
-                const qsizetype end
-                    = std::find_if(lines.begin() + start, lines.end(), [](char c) { return IsLineEnd(c); })
-                    - lines.begin();
-                const QByteArrayView line = lines.sliced(start, end - start);
-                scratch_.append(EndsWithLoneLeadByte(line) ? line.chopped(1) : line);
-                const qsizetype endLength
-                    = lines[end] == '\r' && end + 1 < lines.size() && lines[end + 1] == '\n' ? 2 : 1;
-                scratch_.append(lines.sliced(end, endLength));
-                endLengths_.push_back(endLength);
-                start = end + endLength;
-            }
-            lines = scratch_;
-        }
-        decoded_ = decoder_.decode(lines);
-        const QStringView text(decoded_);
-        // Decoded lines are short: a plain scan beats a search call per line.
-        const char16_t* const characters = text.utf16();
-        qsizetype start = 0;
-        for (size_t n = 0; start < text.size(); ++n) {
-            qsizetype end = start;
-            while (end < text.size() && characters[end] != u'\r' && characters[end] != u'\n')
-                ++end;
-            onLine_(text.sliced(start, end - start));
-            if (lonelyLeadBytes)
-                start = end + endLengths_[n];
-            else
-                start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
-        }
-    }
-
-    const std::function<void(QStringView line)>& onLine_;
-    QStringDecoder decoder_{"Shift_JIS", QStringDecoder::Flag::Stateless};
-    QByteArray scratch_;
-    std::vector<qsizetype> endLengths_;
-    QString decoded_;
-    bool skippingOverlongLine_ = false;
+    std::array<char16_t, 256> single_{};
+    std::array<uint8_t, 256> rowOf_{};  // 1 + the index in rows_ of a lead byte's row; 0 for none
+    std::vector<std::array<char16_t, 256>> rows_;
+    bool asciiIsItself_ = false;
 };
 
-// Line by line, unlike BlockReader: each line's own decoding tells whether
-// its bytes were valid, and an overlong line is passed on as one. The lines
-// are split as BlockReader splits them.
+const ShiftJisTable& Table()
+{
+    static const ShiftJisTable table;
+    return table;
+}
+
+// Kept between readings: a buffer that grew past this is let go afterwards.
+constexpr qsizetype keptBuffer_bytes = 4 * 1024 * 1024;
+
+// Line by line with the bytes, unlike ShiftJisLineBlocks: each line's own
+// decoding tells whether its bytes were valid, and an overlong line is passed
+// on as one. The lines are split as ShiftJisLineBlocks splits them.
 class ByteLineReader {
 public:
     explicit ByteLineReader(const std::function<void(const ShiftJisLine& line)>& onLine)
@@ -278,20 +277,144 @@ LineReadStatus ReadBlocks(QIODevice& device, Reader& reader, const LineReadProgr
 
 }  // namespace
 
-LineReadStatus ForEachShiftJisLine(QIODevice& device, const std::function<void(QStringView line)>& onLine,
-                                   const LineReadProgress& progress)
+qsizetype ShiftJisDecoder::requiredSpace(qsizetype bytes) const
 {
-    BlockReader reader(onLine);
-    return ReadBlocks(device, reader, progress);
+    return std::max(bytes, decoder_.requiredSpace(bytes));
 }
 
-LineReadStatus ForEachShiftJisLine(const QString& path, const std::function<void(QStringView line)>& onLine,
-                                   const LineReadProgress& progress)
+char16_t* ShiftJisDecoder::decode(QByteArrayView bytes, char16_t* out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return LineReadStatus::CannotOpen;
-    return ForEachShiftJisLine(file, onLine, progress);
+    if (Table().decode(bytes, out))
+        return out;
+    auto* const end = reinterpret_cast<char16_t*>(decoder_.appendToBuffer(reinterpret_cast<QChar*>(out), bytes));
+    if (decoder_.hasError())
+        decoder_.resetState();
+    return end;
+}
+
+QString ShiftJisDecoder::decode(QByteArrayView bytes)
+{
+    QString text(requiredSpace(bytes.size()), Qt::Uninitialized);
+    auto* const begin = reinterpret_cast<char16_t*>(text.data());
+    text.truncate(decode(bytes, begin) - begin);
+    return text;
+}
+
+struct ShiftJisLineBlocks::Buffers {
+    QByteArray pending;
+    std::vector<char16_t> decoded;
+    qsizetype decodedSize = 0;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;  // where each line lies in `decoded`
+    std::vector<QStringView> lines;
+    ShiftJisDecoder decoder;
+    bool inUse = false;
+};
+
+namespace {
+
+// The buffers one reading after another on a thread uses again, free of fresh pages.
+ShiftJisLineBlocks::Buffers& KeptBuffers()
+{
+    thread_local ShiftJisLineBlocks::Buffers buffers;
+    return buffers;
+}
+
+}  // namespace
+
+ShiftJisLineBlocks::ShiftJisLineBlocks(QIODevice& device, const LineReadProgress& progress)
+    : device_(device)
+    , progress_(progress)
+    , buffers_(&KeptBuffers())
+    , total_bytes_(device.isSequential() ? 0 : device.size())
+{
+    if (buffers_->inUse) {  // a reading within a reading
+        ownBuffers_ = std::make_unique<Buffers>();
+        buffers_ = ownBuffers_.get();
+    }
+    buffers_->inUse = true;
+    buffers_->pending.resize(0);
+}
+
+ShiftJisLineBlocks::~ShiftJisLineBlocks()
+{
+    Buffers& b = *buffers_;
+    b.inUse = false;
+    b.lines.clear();
+    b.spans.clear();
+    if (b.pending.capacity() > keptBuffer_bytes)
+        b.pending = QByteArray();
+    else
+        b.pending.resize(0);
+    if (qsizetype(b.decoded.size() * sizeof(char16_t)) > keptBuffer_bytes)
+        b.decoded = std::vector<char16_t>();
+}
+
+const std::vector<QStringView>& ShiftJisLineBlocks::lines() const { return buffers_->lines; }
+
+bool ShiftJisLineBlocks::next()
+{
+    Buffers& b = *buffers_;
+    b.lines.clear();
+    b.spans.clear();
+    b.decodedSize = 0;
+    if (ended_)
+        return false;
+    if (read_bytes_ > 0 && progress_ && !progress_(read_bytes_, total_bytes_)) {
+        status_ = LineReadStatus::Cancelled;
+        ended_ = true;
+        return false;
+    }
+    // Straight onto the end of what is pending: no block of its own to allocate and copy.
+    QByteArray& pending = b.pending;
+    const qsizetype kept = pending.size();
+    pending.resize(kept + readChunk_bytes);
+    const qint64 got = device_.read(pending.data() + kept, readChunk_bytes);
+    pending.resize(kept + std::max<qint64>(got, 0));
+    if (got <= 0) {
+        ended_ = true;
+        const auto* file = qobject_cast<QFileDevice*>(&device_);
+        if (got < 0 || (file && file->error() != QFileDevice::NoError)) {
+            status_ = LineReadStatus::ReadError;
+            return false;
+        }
+        // A file read blocks until data or the end, pipes and terminals too.
+        take(true);
+        if (!pending.isEmpty() && !skippingOverlongLine_)
+            decodeLine(pending);  // the last line, without a line end
+    } else {
+        read_bytes_ += got;
+        take(false);
+    }
+    const char16_t* const decoded = b.decoded.data();
+    for (const auto& [start, length] : b.spans)
+        b.lines.emplace_back(decoded + start, length);
+    return true;
+}
+
+// Decodes every complete line of what is pending and keeps the rest.
+void ShiftJisLineBlocks::take(bool inputEnded)
+{
+    QByteArray& pending = buffers_->pending;
+    const QByteArrayView bytes(pending);
+    const qsizetype passed
+        = SplitLines(pending, inputEnded, skippingOverlongLine_, [&](qsizetype start, qsizetype end, bool overlong) {
+              if (!overlong)
+                  decodeLine(bytes.sliced(start, end - start));
+          });
+    KeepRest(pending, passed, skippingOverlongLine_);
+}
+
+// Each line alone, so that a broken one cannot spoil the next.
+void ShiftJisLineBlocks::decodeLine(QByteArrayView bytes)
+{
+    Buffers& b = *buffers_;
+    const qsizetype needed = b.decodedSize + b.decoder.requiredSpace(bytes.size());
+    if (needed > qsizetype(b.decoded.size()))
+        b.decoded.resize(size_t(std::max(needed, 2 * qsizetype(b.decoded.size()))));
+    char16_t* const begin = b.decoded.data() + b.decodedSize;
+    const qsizetype length = b.decoder.decode(bytes, begin) - begin;
+    b.spans.emplace_back(b.decodedSize, length);
+    b.decodedSize += length;
 }
 
 LineReadStatus ForEachShiftJisLineWithBytes(QIODevice& device,

@@ -7,11 +7,14 @@
 // line's end is dropped. The rest of the line is decoded as usual.
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
+#include <QStringDecoder>
 
 #include <functional>
-
-class QIODevice;
+#include <memory>
+#include <utility>
+#include <vector>
 
 /// No data line comes near this; a longer "line" (a binary file, say) is
 /// skipped instead of being gathered into memory. Counted without its line end.
@@ -28,14 +31,76 @@ enum class LineReadStatus {
 /// it is not known, as for a pipe). Returning false stops the reading.
 using LineReadProgress = std::function<bool(qint64 read_bytes, qint64 total_bytes)>;
 
-/// Calls `onLine` for every decoded line of `device` (open for reading), in
-/// order; the view is valid during the call.
-LineReadStatus ForEachShiftJisLine(QIODevice& device, const std::function<void(QStringView line)>& onLine,
-                                   const LineReadProgress& progress = {});
+/// Decodes Shift-JIS exactly as QStringDecoder("Shift_JIS", Stateless) does,
+/// through a table made once from that decoder's own answers for every one-
+/// and two-byte sequence; bytes the table does not hold (broken pairs, a lead
+/// byte at the end) go to the decoder itself.
+class ShiftJisDecoder {
+public:
+    /// Room enough at `out` for what `bytes` of this size can decode to.
+    qsizetype requiredSpace(qsizetype bytes) const;
+    /// Writes the decoding of `bytes` at `out`; returns the end of what was written.
+    char16_t* decode(QByteArrayView bytes, char16_t* out);
+    QString decode(QByteArrayView bytes);
+
+private:
+    QStringDecoder decoder_{"Shift_JIS", QStringDecoder::Flag::Stateless};
+};
+
+/// The decoded lines of a device, a block at a time: what ForEachShiftJisLine
+/// is made of. Its buffers stay for the next reading on the same thread.
+class ShiftJisLineBlocks {
+public:
+    ShiftJisLineBlocks(QIODevice& device, const LineReadProgress& progress);
+    ~ShiftJisLineBlocks();
+    ShiftJisLineBlocks(const ShiftJisLineBlocks&) = delete;
+    ShiftJisLineBlocks& operator=(const ShiftJisLineBlocks&) = delete;
+
+    /// Reads and decodes the next block; false once the input has ended,
+    /// failed or been cancelled (then see status()).
+    bool next();
+    /// The lines next() decoded, in order; valid until it is called again.
+    const std::vector<QStringView>& lines() const;
+    LineReadStatus status() const { return status_; }
+
+    struct Buffers;
+
+private:
+    void take(bool inputEnded);
+    void decodeLine(QByteArrayView bytes);
+
+    QIODevice& device_;
+    const LineReadProgress& progress_;
+    Buffers* buffers_;
+    std::unique_ptr<Buffers> ownBuffers_;  // only while another reading on this thread holds the kept ones
+    qint64 read_bytes_ = 0;
+    qint64 total_bytes_ = 0;
+    bool skippingOverlongLine_ = false;
+    bool ended_ = false;
+    LineReadStatus status_ = LineReadStatus::Read;
+};
+
+/// Calls `onLine(QStringView line)` for every decoded line of `device` (open
+/// for reading), in order; the view is valid during the call.
+template <typename OnLine>
+LineReadStatus ForEachShiftJisLine(QIODevice& device, OnLine&& onLine, const LineReadProgress& progress = {})
+{
+    ShiftJisLineBlocks blocks(device, progress);
+    while (blocks.next())
+        for (const QStringView line : blocks.lines())
+            onLine(line);
+    return blocks.status();
+}
 
 /// As above for the file at `path`, opened and closed within this call on every path.
-LineReadStatus ForEachShiftJisLine(const QString& path, const std::function<void(QStringView line)>& onLine,
-                                   const LineReadProgress& progress = {});
+template <typename OnLine>
+LineReadStatus ForEachShiftJisLine(const QString& path, OnLine&& onLine, const LineReadProgress& progress = {})
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return LineReadStatus::CannotOpen;
+    return ForEachShiftJisLine(file, std::forward<OnLine>(onLine), progress);
+}
 
 /// One line with the bytes it was decoded from, for a reader that must point
 /// at what was wrong with them.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -61,6 +63,41 @@ TEST(SplitLeadingFields, ElevationWithoutABlankIsEmptyAndMissingEarlierBlanksFai
     EXPECT_FALSE(SplitLeadingFields(u"a 35.1 139.1"));
     EXPECT_FALSE(SplitLeadingFields(u"a 35.1"));
     EXPECT_FALSE(SplitLeadingFields(u"nameonly"));
+}
+
+// A field as SplitLeadingFields cut it: the same characters at the same place in the line.
+bool SameField(QStringView read, QStringView expected)
+{
+    return read.size() == expected.size() && (read.isEmpty() || read.data() == expected.data());
+}
+
+TEST(ReadDataLine, FindsTheMarksAndFieldsInOnePassAsTheSeparateSearchesDo)
+{
+    // Blanks of both widths, marks anywhere and more than once, fields missing, a number cut short.
+    const QStringView pieces[] = {u" ", u"  ", u"\u3000", u"&", u"X", u"&001", u"&12", u"& 7", u"35.12345",
+                                  u"139.1", u"1234", u"山", u"Ａ", u"x", u";", u"M", u"-"};
+    std::mt19937 random(22);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    for (int round = 0; round < 50000; ++round) {
+        QString line;
+        for (int n = std::uniform_int_distribution<int>(0, 14)(random); n > 0; --n)
+            line += pieces[piece(random)];
+        auto table = std::make_unique<PointTable>();
+        ViewpointScan viewpoints;
+        const DataLineRead read = ReadDataLine(line, *table, viewpoints);
+        const std::string shown = '"' + line.toStdString() + '"';
+        const bool marked = !IsIgnoredLine(line) && (line.contains(u'&') || line.contains(u'X'));
+        const std::optional<LeadingFields> expected = marked ? SplitLeadingFields(line) : std::nullopt;
+        ASSERT_EQ(read.fields.has_value(), expected.has_value()) << shown;
+        if (expected) {
+            ASSERT_TRUE(SameField(read.fields->name, expected->name)) << shown;
+            ASSERT_TRUE(SameField(read.fields->latitude, expected->latitude)) << shown;
+            ASSERT_TRUE(SameField(read.fields->longitude, expected->longitude)) << shown;
+            ASSERT_TRUE(SameField(read.fields->elevation, expected->elevation)) << shown;
+        }
+        ASSERT_EQ(read.number, marked ? PointNumberOf(line) : std::nullopt) << shown;
+        ASSERT_EQ(read.viewpoint != ViewpointLine::None, marked && line.contains(u'X')) << shown;
+    }
 }
 
 class ReadDataFileTest : public ::testing::Test {

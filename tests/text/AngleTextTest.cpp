@@ -132,6 +132,11 @@ TEST(ReadPackedField, GivesWhatThreeLeadingNumberReadingsGiveOnEveryShapeOfField
             const double degrees = DmsToDegrees(dms, tenths);
             const double fromDigits = DmsToDegrees(read);
             ASSERT_TRUE(std::memcmp(&degrees, &fromDigits, sizeof degrees) == 0) << '"' << field.toStdString() << '"';
+            const PackedDmsParts parts = SplitPackedDms(dms);
+            const PackedDmsParts partsFromDigits = SplitPackedDms(read);
+            ASSERT_TRUE(parts.degrees == partsFromDigits.degrees && parts.minutes == partsFromDigits.minutes
+                        && parts.seconds == partsFromDigits.seconds)
+                << '"' << field.toStdString() << '"';
         }
     }
 }

@@ -289,4 +289,59 @@ TEST(ShiftJisLines, BlockDecodingGivesWhatDecodingEachLineAloneGives)
     }
 }
 
+// What the table decoder must give for any bytes: the library decoder's own answer.
+QString LibraryDecoding(QByteArrayView bytes)
+{
+    return QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless).decode(bytes);
+}
+
+TEST(ShiftJisDecoder, DecodesEveryOneAndTwoByteSequenceAsTheLibraryDecoderDoes)
+{
+    ShiftJisDecoder decoder;
+    for (int first = 0; first < 256; ++first) {
+        const char one[] = {char(first)};
+        ASSERT_EQ(decoder.decode(QByteArrayView(one, 1)), LibraryDecoding(QByteArrayView(one, 1))) << first;
+        for (int second = 0; second < 256; ++second) {
+            const char two[] = {char(first), char(second)};
+            ASSERT_EQ(decoder.decode(QByteArrayView(two, 2)), LibraryDecoding(QByteArrayView(two, 2)))
+                << first << ' ' << second;
+        }
+    }
+}
+
+TEST(ShiftJisDecoder, DecodesRandomBytesAsTheLibraryDecoderDoes)
+{
+    // Bytes drawn from all 256 and, for most strings, from the ones a data file holds with lead bytes among them.
+    const QByteArray usual = ShiftJis(QStringLiteral("山頂Ａ 35.12345 &001 ｶﾅ～①＼")) + "\x81\x82\x88\xe0\xfc\x80\xa0\xfd";
+    std::mt19937 random(2026);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        for (int n = std::uniform_int_distribution<int>(0, 40)(random); n > 0; --n)
+            bytes += round % 4 == 0 ? char(std::uniform_int_distribution<int>(0, 255)(random))
+                                    : usual[std::uniform_int_distribution<qsizetype>(0, usual.size() - 1)(random)];
+        ShiftJisDecoder decoder;
+        ASSERT_EQ(decoder.decode(bytes), LibraryDecoding(bytes)) << bytes.toHex().toStdString();
+    }
+}
+
+TEST(ShiftJisLines, AReadingWithinAReadingKeepsBothLinesApart)
+{
+    // The kept buffers go to one reading at a time; one started inside another gets its own.
+    QByteArray outerBytes = "outer 1\nouter 2\n";
+    QByteArray innerBytes = "inner 1\ninner 2\n";
+    QBuffer outer(&outerBytes);
+    QBuffer inner(&innerBytes);
+    ASSERT_TRUE(outer.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(inner.open(QIODevice::ReadOnly));
+    QStringList lines;
+    ForEachShiftJisLine(outer, [&](QStringView line) {
+        lines << line.toString();
+        inner.seek(0);
+        ForEachShiftJisLine(inner, [&](QStringView innerLine) { lines << innerLine.toString(); });
+        lines << line.toString();
+    });
+    EXPECT_EQ(lines, (QStringList{u"outer 1"_s, u"inner 1"_s, u"inner 2"_s, u"outer 1"_s, u"outer 2"_s, u"inner 1"_s,
+                                  u"inner 2"_s, u"outer 2"_s}));
+}
+
 }  // namespace
