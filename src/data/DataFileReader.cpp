@@ -77,32 +77,35 @@ LineScan ScanLine(QStringView line)
     LineScan scan;
     const char16_t* const text = line.utf16();
     const qsizetype size = line.size();
+    auto mark = [&](qsizetype i) {
+        if (text[i] == pointMark.unicode()) {
+            if (scan.point < 0)
+                scan.point = i;
+        } else if (text[i] == viewpointMark.unicode()) {
+            if (scan.viewpoint < 0)
+                scan.viewpoint = i;
+        }
+    };
+    auto isMark = [](char16_t c) { return c == pointMark.unicode() || c == viewpointMark.unicode(); };
     QStringView cut[4];
-    int field = 0;            // the field being cut; 4 once all are
-    qsizetype fieldStart = 0;  // −1 while the blanks before a field are skipped
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i];
-        if (c == pointMark.unicode() && scan.point < 0)
-            scan.point = i;
-        else if (c == viewpointMark.unicode() && scan.viewpoint < 0)
-            scan.viewpoint = i;
-        if (field == 4) {
-            if (scan.point >= 0 && scan.viewpoint >= 0)
-                break;
-            continue;
-        }
-        if (c != fieldBlank.unicode()) {
-            if (fieldStart < 0)
-                fieldStart = i;
-            continue;
-        }
-        if (fieldStart < 0)
-            continue;  // one more blank before the field
-        cut[field] = line.sliced(fieldStart, i + 1 - fieldStart);
-        ++field;
-        fieldStart = -1;
+    int fields = 0;
+    qsizetype i = 0;
+    for (; fields < 4; ++fields) {
+        if (fields > 0)
+            while (i < size && text[i] == fieldBlank.unicode())
+                ++i;
+        const qsizetype start = i;
+        for (; i < size && text[i] != fieldBlank.unicode(); ++i)
+            if (isMark(text[i])) [[unlikely]]
+                mark(i);
+        if (i == size)
+            break;
+        cut[fields] = line.sliced(start, i + 1 - start);
+        ++i;
     }
-    if (field >= 3)
+    for (; i < size && (scan.point < 0 || scan.viewpoint < 0); ++i)
+        mark(i);
+    if (fields >= 3)
         scan.fields = LeadingFields{cut[0], cut[1], cut[2], cut[3]};
     return scan;
 }

@@ -108,6 +108,32 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
     const char16_t* const text = field.utf16();
     const qsizetype size = field.size();
     const qsizetype length = size < dmsLength + 1 ? size : dmsLength + 1;
+    // The field as the data files write it, "35.12345 " or "139.12345 ": the
+    // four decimals of D.MMSS, the tenths digit and the blank.
+    if (const qsizetype usualPointAt = dmsLength - 2 * twoDigits - 1;
+        usualPointAt > 0 && size == dmsLength + 2 && text[size - 1] == u' ' && text[usualPointAt] == u'.') {
+        auto digitAt = [&](qsizetype i) { return unsigned(text[i]) - unsigned(u'0'); };
+        unsigned wholeDegrees = 0;
+        bool digitsOnly = true;
+        for (qsizetype i = 0; i < usualPointAt; ++i) {
+            digitsOnly = digitsOnly && digitAt(i) <= 9;
+            wholeDegrees = wholeDegrees * 10 + digitAt(i);
+        }
+        const unsigned minutes = digitAt(usualPointAt + 1) * 10 + digitAt(usualPointAt + 2);
+        const unsigned seconds = digitAt(usualPointAt + 3) * 10 + digitAt(usualPointAt + 4);
+        const unsigned tenths = digitAt(dmsLength);
+        for (qsizetype i = usualPointAt + 1; i <= dmsLength; ++i)
+            digitsOnly = digitsOnly && digitAt(i) <= 9;
+        if (digitsOnly) {
+            const unsigned long long dmsDigits = (wholeDegrees * 100ULL + minutes) * 100 + seconds;
+            const double dms = double(dmsDigits) / exactPowerOfTen[2 * twoDigits];
+            return {dms,
+                    double(tenths),
+                    double(dmsDigits * 10 + tenths) / exactPowerOfTen[2 * twoDigits + 1],
+                    {double(wholeDegrees), double(minutes), double(seconds)},
+                    dms < laidOutDegrees};
+        }
+    }
     unsigned long long digits = 0;
     int fractionDigits = 0;
     int pointAt = -1;

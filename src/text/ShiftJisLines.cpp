@@ -106,8 +106,8 @@ public:
         auto characterOf = [&](QByteArrayView bytes) {
             const QChar* const end = decoder.appendToBuffer(out.data(), bytes);
             const bool error = decoder.hasError();
-            if (error)
-                decoder.resetState();
+            if (error)  // the error would stay set
+                decoder = QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless);
             if (error || end - out.data() != 1)
                 return uncovered;
             const char16_t c = out[0].unicode();
@@ -287,8 +287,6 @@ char16_t* ShiftJisDecoder::decode(QByteArrayView bytes, char16_t* out)
     if (Table().decode(bytes, out))
         return out;
     auto* const end = reinterpret_cast<char16_t*>(decoder_.appendToBuffer(reinterpret_cast<QChar*>(out), bytes));
-    if (decoder_.hasError())
-        decoder_.resetState();
     return end;
 }
 

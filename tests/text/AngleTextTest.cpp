@@ -115,12 +115,21 @@ TEST(ReadPackedField, GivesWhatThreeLeadingNumberReadingsGiveOnEveryShapeOfField
     const char pieces[] = {'0', '1', '3', '5', '9', '.', ' ', '-', '+', 'e', 'E', 'x'};
     std::mt19937 random(35);
     std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> degrees(0, 999);
+    std::uniform_int_distribution<int> fractions(0, 99999);
     for (int round = 0; round < 50000; ++round) {
         QString field;
         for (int n = std::uniform_int_distribution<int>(0, 12)(random); n > 0; --n)
             field += QLatin1Char(round % 3 ? pieces[piece(random) % 6] : pieces[piece(random)]);
         if (round % 2)
             field += u' ';  // as the reader cuts a field: with the blank that ends it
+        if (round % 5 == 0) {
+            // The shape of a data file's field, with now and then a character that is not a digit.
+            field = QStringLiteral("%1.%2 ").arg(degrees(random)).arg(fractions(random), 5, 10, QLatin1Char('0'));
+            if (round % 25 == 0)
+                field[std::uniform_int_distribution<qsizetype>(0, field.size() - 1)(random)]
+                    = QLatin1Char(pieces[piece(random)]);
+        }
         for (qsizetype dmsLength : {7, 8}) {
             const PackedField read = ReadPackedField(field, dmsLength);
             const double dms = LeadingNumber(QStringView(field).left(dmsLength));
