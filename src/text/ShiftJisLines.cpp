@@ -115,12 +115,12 @@ public:
             const bool substitute = c == 0xfffd || (c == 0x1a && bytes != QByteArrayView("\x1a", 1));
             return substitute || QChar::isSurrogate(c) ? uncovered : c;
         };
-        asciiIsItself_ = true;
+        printableAsciiIsItself_ = true;
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
             single_[size_t(b)] = characterOf(QByteArrayView(&byte, 1));
-            if (b < 0x80)
-                asciiIsItself_ = asciiIsItself_ && single_[size_t(b)] == b;
+            if (b >= ' ' && b < 0x7f)  // some control bytes are not: 0x1a, 0x1c and 0x7f swap places
+                printableAsciiIsItself_ = printableAsciiIsItself_ && single_[size_t(b)] == b;
         }
         for (int lead = 0; lead < 256; ++lead) {
             if (single_[size_t(lead)] != uncovered)
@@ -148,24 +148,23 @@ public:
         char16_t* o = out;
         qsizetype i = 0;
         while (i < n) {
-            const unsigned char b = p[i];
-            if (b < 0x80 && asciiIsItself_) {
-                // Eight bytes at a time while none has its high bit set.
-                constexpr std::uint64_t highBits = 0x8080808080808080;
-                std::uint64_t word = 0;
-                while (i + qsizetype(sizeof word) <= n) {
-                    std::memcpy(&word, p + i, sizeof word);
-                    if (word & highBits)
-                        break;
-                    for (size_t k = 0; k < sizeof word; ++k)
-                        o[k] = p[i + qsizetype(k)];
-                    o += sizeof word;
-                    i += qsizetype(sizeof word);
-                }
-                while (i < n && p[i] < 0x80)
-                    *o++ = p[i++];
-                continue;
+            // Eight printable ASCII bytes at a time: flagged is a byte with its high bit set, below a blank, or DEL.
+            constexpr std::uint64_t highBits = 0x8080808080808080;
+            constexpr std::uint64_t blanks = 0x2020202020202020;
+            constexpr std::uint64_t ones = 0x0101010101010101;
+            std::uint64_t word = 0;
+            while (printableAsciiIsItself_ && i + qsizetype(sizeof word) <= n) {
+                std::memcpy(&word, p + i, sizeof word);
+                if ((word | (word - blanks) | (word + ones)) & highBits)
+                    break;
+                for (size_t k = 0; k < sizeof word; ++k)
+                    o[k] = p[i + qsizetype(k)];
+                o += sizeof word;
+                i += qsizetype(sizeof word);
             }
+            if (i == n)
+                break;
+            const unsigned char b = p[i];
             if (const char16_t c = single_[b]; c != uncovered) {
                 *o++ = c;
                 ++i;
@@ -188,7 +187,7 @@ private:
     std::array<char16_t, 256> single_{};
     std::array<uint8_t, 256> rowOf_{};  // 1 + the index in rows_ of a lead byte's row; 0 for none
     std::vector<std::array<char16_t, 256>> rows_;
-    bool asciiIsItself_ = false;
+    bool printableAsciiIsItself_ = false;
 };
 
 const ShiftJisTable& Table()

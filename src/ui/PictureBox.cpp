@@ -17,6 +17,9 @@ constexpr int border_px = 1;
 constexpr double markerRadius_px = 5;
 constexpr double markerPen_px = 2;
 
+// More than one picture's labels, few enough to keep.
+constexpr qsizetype largestLaidOutTexts = 64;
+
 // The device pixels that one pixel of the persistent image covers on a screen of `ratio`.
 QRect DeviceBlock(QPoint pixel, qreal ratio)
 {
@@ -135,9 +138,23 @@ void PictureBox::paint(QPainter& painter, QImage& target, const Drawing& drawing
     } else if (const auto* text = std::get_if<Text>(&drawing)) {
         painter.setPen(foreground_);
         painter.setFont(font_);
-        painter.drawText(QRect(text->topLeft, image_.size()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         text->text);
+        painter.drawStaticText(text->topLeft, laidOut(text->text));
     }
+}
+
+const QStaticText& PictureBox::laidOut(const QString& text) const
+{
+    // The labels of other views come and go: a long session must not gather them all.
+    if (laidOutTexts_.size() >= largestLaidOutTexts && !laidOutTexts_.contains(text))
+        laidOutTexts_.clear();
+    auto found = laidOutTexts_.find(text);
+    if (found == laidOutTexts_.end()) {
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), font_);
+        found = laidOutTexts_.insert(text, laidOut);
+    }
+    return *found;
 }
 
 void PictureBox::redrawScreenImage(qreal ratio)

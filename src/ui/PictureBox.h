@@ -5,8 +5,10 @@
 #include <QColor>
 #include <QFont>
 #include <QFrame>
+#include <QHash>
 #include <QImage>
 #include <QPointF>
+#include <QStaticText>
 
 #include <memory>
 #include <optional>
@@ -79,6 +81,9 @@ private:
     /// The screen's copy of the image at `ratio` device pixels per pixel, drawn afresh from the drawings.
     void redrawScreenImage(qreal ratio);
 
+    /// The text laid out once: redraws paint the same labels again and again.
+    const QStaticText& laidOut(const QString& text) const;
+
     QImage image_;
     QColor background_;
     QColor foreground_ = Qt::black;
@@ -88,4 +93,5 @@ private:
     std::vector<Drawing> drawings_;
     QImage screenImage_;
     std::optional<QPointF> marker_;
+    mutable QHash<QString, QStaticText> laidOutTexts_;
 };
