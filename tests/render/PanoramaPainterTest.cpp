@@ -124,4 +124,27 @@ TEST_F(PanoramaPainterTest, AScaledScreenShowsThePictureDrawnAtItsOwnResolution)
     EXPECT_TRUE(finerThanThePixels);
 }
 
+TEST_F(PanoramaPainterTest, ALabelLaidOutOnceIsPaintedAsTheTextItselfWouldBe)
+{
+    // The legend and the kinds of scale label; more texts than are kept, so that some are laid out again.
+    QStringList texts{QStringLiteral("目標の山"), QStringLiteral("-60"), QStringLiteral("235.5"), QStringLiteral("1000")};
+    for (int n = 0; n < 70; ++n)
+        texts << QString::number(200 + n * 0.1);
+    const QPoint at_px(40, 20);
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& text : texts) {
+            picture.clear();
+            picture.drawText(PixelsToTwips(at_px.x()), PixelsToTwips(at_px.y()), text);
+            QImage expected(picture.image().size(), QImage::Format_RGB32);
+            expected.fill(background);
+            QPainter painter(&expected);
+            painter.setPen(Qt::black);
+            painter.setFont(GothicFont(9.75));
+            painter.drawText(QRect(at_px, expected.size()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+            painter.end();
+            ASSERT_EQ(picture.image(), expected) << text.toStdString() << (round ? " (laid out before)" : "");
+        }
+    }
+}
+
 }  // namespace
