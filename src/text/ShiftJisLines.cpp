@@ -147,18 +147,22 @@ public:
         const qsizetype n = bytes.size();
         char16_t* o = out;
         qsizetype i = 0;
+        const bool wordAtATime = printableAsciiIsItself_;
         while (i < n) {
             // Eight printable ASCII bytes at a time: flagged is a byte with its high bit set, below a blank, or DEL.
             constexpr std::uint64_t highBits = 0x8080808080808080;
             constexpr std::uint64_t blanks = 0x2020202020202020;
             constexpr std::uint64_t ones = 0x0101010101010101;
             std::uint64_t word = 0;
-            while (printableAsciiIsItself_ && i + qsizetype(sizeof word) <= n) {
+            while (wordAtATime && i + qsizetype(sizeof word) <= n) {
                 std::memcpy(&word, p + i, sizeof word);
                 if ((word | (word - blanks) | (word + ones)) & highBits)
                     break;
+                // Widened apart from the output, which the compiler cannot tell from the input otherwise.
+                std::array<char16_t, sizeof word> widened;
                 for (size_t k = 0; k < sizeof word; ++k)
-                    o[k] = p[i + qsizetype(k)];
+                    widened[k] = p[i + qsizetype(k)];
+                std::memcpy(o, widened.data(), sizeof widened);
                 o += sizeof word;
                 i += qsizetype(sizeof word);
             }
