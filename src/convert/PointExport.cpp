@@ -43,21 +43,26 @@ struct FormatTraits {
     const char* suffix;
     bool geometry;
     bool withZ;
+    const char* const* datasetOptions;
+    const char* const* layerOptions;
 };
+
+constexpr const char* gpxDatasetOptions[] = {"GPX_USE_EXTENSIONS=YES", nullptr};
+constexpr const char* csvLayerOptions[] = {"LINEFORMAT=CRLF", "STRING_QUOTING=IF_NEEDED", nullptr};
 
 FormatTraits TraitsOf(ExportFormat format)
 {
     switch (format) {
     case ExportFormat::GeoJson:
-        return {"GeoJSON", ".geojson", true, true};
+        return {"GeoJSON", ".geojson", true, true, nullptr, nullptr};
     case ExportFormat::Kml:
-        return {"LIBKML", ".kml", true, false};
+        return {"LIBKML", ".kml", true, false, nullptr, nullptr};
     case ExportFormat::Gpx:
-        return {"GPX", ".gpx", true, false};
+        return {"GPX", ".gpx", true, false, gpxDatasetOptions, nullptr};
     case ExportFormat::Csv:
-        return {"CSV", ".csv", false, false};
+        break;
     }
-    return {"CSV", ".csv", false, false};
+    return {"CSV", ".csv", false, false, nullptr, csvLayerOptions};
 }
 
 // One column: its name, its type, and its value for a point (nothing: left empty).
@@ -124,10 +129,10 @@ public:
         wgs84_.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     }
 
-    OGRLayer* layer(const char* name, OGRwkbGeometryType type, const char* const* options = nullptr)
+    OGRLayer* layer(const char* name, OGRwkbGeometryType type)
     {
         return dataset_.CreateLayer(name, traits_.geometry ? &wgs84_ : nullptr, traits_.geometry ? type : wkbNone,
-                                    const_cast<char**>(options));
+                                    const_cast<char**>(traits_.layerOptions));
     }
 
     static bool add(OGRLayer& layer, OGRFeature& feature) { return layer.CreateFeature(&feature) == OGRERR_NONE; }
