@@ -436,33 +436,41 @@ TEST(ConvertOutOfDataFile, WritesTheColumnsInOrderAndTheKmlLinesAndViewpoint)
     EXPECT_TRUE(kmlRun.out.contains(QStringLiteral("<color>ff000000</color>")));
 }
 
-// The samples go out and come back: every point where it was.
+// The samples go out in every format and come back: every point where it was, with its name and height.
 TEST(ConvertOutOfDataFile, SamplesComeBackIntoDataFilesUnchanged)
 {
+    struct Format {
+        const char* name;
+        QStringList importOptions;  ///< KML: the points without the lines and the viewpoint
+    } formats[] = {{"geojson", {}}, {"kml", {QStringLiteral("--layer"), QStringLiteral("points")}}, {"gpx", {}}, {"csv", {}}};
     for (const char* sample : {"takao-fuji.kzd", "daibosatsu-fuji.kzd"}) {
-        TestFiles files;
-        const QString geojsonPath = files.path(QStringLiteral("out.geojson"));
-        ASSERT_EQ(Convert({Sample(sample), QStringLiteral("--to"), QStringLiteral("geojson"), QStringLiteral("--output"),
-                           geojsonPath})
-                      .exitCode,
-                  0);
         QFile original(Sample(sample));
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
         const ReadBack before = ReadWithTheReader(original.readAll());
         ASSERT_TRUE(before.viewpoint);
-        const CommandRun back = Convert({geojsonPath, QStringLiteral("--to"), QStringLiteral("kzd"), QStringLiteral("--viewpoint"),
-                                         before.viewpoint->latitude, before.viewpoint->longitude,
-                                         before.viewpoint->elevation.trimmed(), QStringLiteral("--join")});
-        ASSERT_EQ(back.exitCode, 0) << back.err.toStdString();
-        const ReadBack after = ReadWithTheReader(back.outBytes);
-        ASSERT_EQ(after.points.size(), before.points.size());
-        for (size_t i = 0; i < before.points.size(); ++i) {
-            EXPECT_EQ(after.points[i].name, before.points[i].name);
-            EXPECT_NEAR(after.points[i].latitude_deg, before.points[i].latitude_deg, packedTolerance_deg);
-            EXPECT_NEAR(after.points[i].longitude_deg, before.points[i].longitude_deg, packedTolerance_deg);
-            EXPECT_EQ(after.points[i].elevation_m, before.points[i].elevation_m);
+        for (const Format& format : formats) {
+            TestFiles files;
+            const QString path = files.path(QStringLiteral("out.") + QString::fromLatin1(format.name));
+            ASSERT_EQ(Convert({Sample(sample), QStringLiteral("--to"), QString::fromLatin1(format.name),
+                               QStringLiteral("--output"), path})
+                          .exitCode,
+                      0);
+            const CommandRun back = Convert(QStringList{path, QStringLiteral("--to"), QStringLiteral("kzd"),
+                                                        QStringLiteral("--viewpoint"), before.viewpoint->latitude,
+                                                        before.viewpoint->longitude,
+                                                        before.viewpoint->elevation.trimmed(), QStringLiteral("--join")}
+                                            + format.importOptions);
+            ASSERT_EQ(back.exitCode, 0) << format.name << back.err.toStdString();
+            const ReadBack after = ReadWithTheReader(back.outBytes);
+            ASSERT_EQ(after.points.size(), before.points.size()) << sample << " " << format.name;
+            for (size_t i = 0; i < before.points.size(); ++i) {
+                EXPECT_EQ(after.points[i].name, before.points[i].name) << format.name;
+                EXPECT_NEAR(after.points[i].latitude_deg, before.points[i].latitude_deg, packedTolerance_deg);
+                EXPECT_NEAR(after.points[i].longitude_deg, before.points[i].longitude_deg, packedTolerance_deg);
+                EXPECT_EQ(after.points[i].elevation_m, before.points[i].elevation_m) << format.name;
+            }
+            EXPECT_EQ(Faults(back.outBytes), QStringList()) << format.name;
         }
-        EXPECT_EQ(Faults(back.outBytes), QStringList());
     }
 }
 
