@@ -66,12 +66,11 @@ namespace {
     constexpr int largestFirstNumber = highestFilePointNumber;
     constexpr double largestWithin_km = 20000;
 
-    const QStringList importOnly = {QStringLiteral("--layer"),          QStringLiteral("--tracks"),
-                                    QStringLiteral("--lat-column"),     QStringLiteral("--lon-column"),
-                                    QStringLiteral("--name-column"),    QStringLiteral("--elevation-column"),
-                                    QStringLiteral("--site"),           QStringLiteral("--viewpoint-name"),
-                                    QStringLiteral("--within"),         QStringLiteral("--sort"),
-                                    QStringLiteral("--first"),          QStringLiteral("--join")};
+    const QStringList importOnly
+        = {QStringLiteral("--layer"),      QStringLiteral("--tracks"),         QStringLiteral("--lat-column"),
+           QStringLiteral("--lon-column"), QStringLiteral("--name-column"),    QStringLiteral("--elevation-column"),
+           QStringLiteral("--site"),       QStringLiteral("--viewpoint-name"), QStringLiteral("--within"),
+           QStringLiteral("--sort"),       QStringLiteral("--first"),          QStringLiteral("--join")};
     const QStringList exportOnly = {QStringLiteral("--visibility"), QStringLiteral("--margin"),
                                     QStringLiteral("--tree-height"), QStringLiteral("--refraction")};
 
@@ -170,9 +169,8 @@ namespace {
         options.longitudeColumn = given.value(QStringLiteral("--lon-column"));
         options.nameColumn = given.value(QStringLiteral("--name-column"));
         options.elevationColumn = given.value(QStringLiteral("--elevation-column"));
-        const auto points = input == u"-"
-            ? ReadSourcePoints(streams.in.readAll(), QStringLiteral("標準入力"), options)
-            : ReadSourcePoints(input, options);
+        const auto points = input == u"-" ? ReadSourcePoints(streams.in.readAll(), QStringLiteral("標準入力"), options)
+                                          : ReadSourcePoints(input, options);
         if (const auto* failure = std::get_if<ConvertFailure>(&points))
             return Fail(convertProgram, streams, BadData(failure->message));
         const auto written
@@ -186,10 +184,9 @@ namespace {
             Warn(convertProgram, streams,
                  QStringLiteral("視点の行を書いていません。描画の前に視点を入力するか、--viewpoint か --site で"
                                 "書いて下さい"));
-        if (const std::optional<Failure> failure
-            = WriteOutput(given.has(QStringLiteral("--output")) ? given.value(QStringLiteral("--output"))
-                                                                 : QStringLiteral("-"),
-                          output.bytes, streams))
+        if (const std::optional<Failure> failure = WriteOutput(
+                given.has(QStringLiteral("--output")) ? given.value(QStringLiteral("--output")) : QStringLiteral("-"),
+                output.bytes, streams))
             return Fail(convertProgram, streams, *failure);
         return exitSuccess;
     }
@@ -223,10 +220,9 @@ namespace {
         const auto bytes = WritePointExport(std::get<PointExport>(points), format);
         if (const auto* failure = std::get_if<ConvertFailure>(&bytes))
             return Fail(convertProgram, streams, BadData(failure->message));
-        if (const std::optional<Failure> failure
-            = WriteOutput(given.has(QStringLiteral("--output")) ? given.value(QStringLiteral("--output"))
-                                                                 : QStringLiteral("-"),
-                          std::get<QByteArray>(bytes), streams))
+        if (const std::optional<Failure> failure = WriteOutput(
+                given.has(QStringLiteral("--output")) ? given.value(QStringLiteral("--output")) : QStringLiteral("-"),
+                std::get<QByteArray>(bytes), streams))
             return Fail(convertProgram, streams, *failure);
         return exitSuccess;
     }
@@ -251,9 +247,11 @@ int RunConvertCommand(const QStringList& arguments, Streams& streams)
     if (given.positional.isEmpty())
         return Fail(convertProgram, streams, WrongCall(QStringLiteral("no INPUT given")));
     if (given.positional.size() > 1)
-        return Fail(convertProgram, streams, WrongCall(QStringLiteral("only one INPUT, please: ") + given.positional[1]));
+        return Fail(convertProgram, streams,
+                    WrongCall(QStringLiteral("only one INPUT, please: ") + given.positional[1]));
     if (!given.has(QStringLiteral("--to")))
-        return Fail(convertProgram, streams, WrongCall(QStringLiteral("--to FORMAT is needed: kzd, geojson, kml, gpx or csv")));
+        return Fail(convertProgram, streams,
+                    WrongCall(QStringLiteral("--to FORMAT is needed: kzd, geojson, kml, gpx or csv")));
     if (given.has(QStringLiteral("--site")) && given.has(QStringLiteral("--viewpoint")))
         return Fail(convertProgram, streams, WrongCall(QStringLiteral("--site and --viewpoint do not go together")));
 
@@ -262,13 +260,14 @@ int RunConvertCommand(const QStringList& arguments, Streams& streams)
     if (to == u"kzd") {
         for (const QString& option : exportOnly)
             if (given.has(option))
-                return Fail(convertProgram, streams, WrongCall(option + QStringLiteral(" goes with --to geojson, kml, gpx or csv")));
+                return Fail(convertProgram, streams,
+                            WrongCall(option + QStringLiteral(" goes with --to geojson, kml, gpx or csv")));
         return RunImport(given, input, streams);
     }
     const std::pair<const char16_t*, ExportFormat> formats[] = {{u"geojson", ExportFormat::GeoJson},
-                                                                 {u"kml", ExportFormat::Kml},
-                                                                 {u"gpx", ExportFormat::Gpx},
-                                                                 {u"csv", ExportFormat::Csv}};
+                                                                {u"kml", ExportFormat::Kml},
+                                                                {u"gpx", ExportFormat::Gpx},
+                                                                {u"csv", ExportFormat::Csv}};
     for (const auto& [name, format] : formats) {
         if (to != QStringView(name))
             continue;

@@ -18,8 +18,8 @@ struct Hemisphere {
     int sign;
 };
 constexpr Hemisphere hemispheres[] = {
-    {u"N", AngleAxis::Latitude, 1},   {u"S", AngleAxis::Latitude, -1},  {u"E", AngleAxis::Longitude, 1},
-    {u"W", AngleAxis::Longitude, -1}, {u"北緯", AngleAxis::Latitude, 1}, {u"南緯", AngleAxis::Latitude, -1},
+    {u"N", AngleAxis::Latitude, 1},     {u"S", AngleAxis::Latitude, -1},     {u"E", AngleAxis::Longitude, 1},
+    {u"W", AngleAxis::Longitude, -1},   {u"北緯", AngleAxis::Latitude, 1},   {u"南緯", AngleAxis::Latitude, -1},
     {u"東経", AngleAxis::Longitude, 1}, {u"西経", AngleAxis::Longitude, -1},
 };
 
@@ -36,10 +36,10 @@ const Hemisphere* HemisphereOf(QStringView text)
 std::optional<double> ParseAngleText(QStringView text, AngleAxis axis)
 {
     // Degrees, then optional minutes and seconds, each with an optional mark; a blank or ":" may stand for a mark.
-    static const QRegularExpression form(QStringLiteral(
-        "^\\s*([NSEW]|北緯|南緯|東経|西経)?\\s*([+-])?(\\d+(?:\\.\\d+)?)\\s*(?:[°º˚度:]\\s*)?"
-        "(?:(\\d+(?:\\.\\d+)?)\\s*(?:[′'’分:]\\s*)?"
-        "(?:(\\d+(?:\\.\\d+)?)\\s*(?:″|\"|”|''|′′|秒)?)?)?\\s*([NSEW])?\\s*$"),
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*([NSEW]|北緯|南緯|東経|西経)?\\s*([+-])?(\\d+(?:\\.\\d+)?)\\s*(?:[°º˚度:]\\s*)?"
+                       "(?:(\\d+(?:\\.\\d+)?)\\s*(?:[′'’分:]\\s*)?"
+                       "(?:(\\d+(?:\\.\\d+)?)\\s*(?:″|\"|”|''|′′|秒)?)?)?\\s*([NSEW])?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())

@@ -12,4 +12,4 @@ enum class AngleAxis { Latitude, Longitude };
 /// "35°37′31.2″N", "35°37'31.2\"N", "N 35 37 31.2", "35°37.52′", "北緯35度37分31.2秒";
 /// nothing for other text, for minutes or seconds of 60 or more, for a
 /// hemisphere of the other axis, or beyond ±90 (latitude) or ±180 (longitude).
-std::optional<double> ParseAngleText(QStringView text, AngleAxis axis);
+[[nodiscard]] std::optional<double> ParseAngleText(QStringView text, AngleAxis axis);

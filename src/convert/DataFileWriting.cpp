@@ -79,7 +79,7 @@ QString ViewpointText(double degrees, int degreeDigits)
         return PackedText(tenths - tenthsPerSecond, degreeDigits);  // read a second higher
     // At a whole minute there is no second lower to write: the nearest of x.4″ and the next second.
     tenths = digit - (firstRaisingTenth - 1) <= tenthsPerSecond - digit ? tenths - digit + firstRaisingTenth - 1
-                                                                         : tenths - digit + tenthsPerSecond;
+                                                                        : tenths - digit + tenthsPerSecond;
     return PackedText(tenths, degreeDigits);
 }
 
@@ -155,10 +155,7 @@ MendedName DataFileName(QStringView name)
 }
 
 QString PackedLatitudeText(double latitude_deg) { return PackedText(TenthsOf(latitude_deg), latitudeDegreeDigits); }
-QString PackedLongitudeText(double longitude_deg)
-{
-    return PackedText(TenthsOf(longitude_deg), longitudeDegreeDigits);
-}
+QString PackedLongitudeText(double longitude_deg) { return PackedText(TenthsOf(longitude_deg), longitudeDegreeDigits); }
 QString ViewpointLatitudeText(double latitude_deg) { return ViewpointText(latitude_deg, latitudeDegreeDigits); }
 QString ViewpointLongitudeText(double longitude_deg) { return ViewpointText(longitude_deg, longitudeDegreeDigits); }
 

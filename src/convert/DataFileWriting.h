@@ -48,7 +48,7 @@ enum class PointOrder { Input, Azimuth, Distance };
 
 struct DataFileRequest {
     std::optional<ConvertViewpoint> viewpoint;
-    std::optional<double> within_km;  ///< only with a viewpoint
+    std::optional<double> within_km;       ///< only with a viewpoint
     PointOrder order = PointOrder::Input;  ///< Azimuth and Distance only with a viewpoint
     int firstNumber = 0;                   ///< 0 to 999
     bool join = false;                     ///< consecutive numbers, one drawn line
@@ -66,5 +66,5 @@ struct DataFileOutput {
 /// point line each. A point without an elevation is left out with a note; one
 /// south or west of 0 degrees, or more points than the hundred of the first
 /// number holds, is a failure.
-std::variant<DataFileOutput, ConvertFailure> WriteDataFileText(const std::vector<SourcePoint>& points,
-                                                               const DataFileRequest& request);
+[[nodiscard]] std::variant<DataFileOutput, ConvertFailure> WriteDataFileText(const std::vector<SourcePoint>& points,
+                                                                             const DataFileRequest& request);

@@ -204,11 +204,12 @@ bool WriteKmlLines(Writer& writer, const PointExport& points)
                 line.addPoint(all[i].longitude_deg, all[i].latitude_deg);
             feature->SetGeometry(&line);
             const bool targets = IsTargetNumber(all[start].number);
-            feature->SetField("name", (QStringLiteral("%1 %2-%3")
-                                           .arg(targets ? QStringLiteral("対象点") : QStringLiteral("障害"),
-                                                NumberText(all[start].number), NumberText(all[end - 1].number)))
-                                          .toUtf8()
-                                          .constData());
+            feature->SetField("name",
+                              (QStringLiteral("%1 %2-%3")
+                                   .arg(targets ? QStringLiteral("対象点") : QStringLiteral("障害"),
+                                        NumberText(all[start].number), NumberText(all[end - 1].number)))
+                                  .toUtf8()
+                                  .constData());
             feature->SetStyleString(targets ? targetLineStyle : obstacleLineStyle);
             if (!Writer::add(*layer, *feature))
                 return false;
@@ -288,14 +289,13 @@ std::variant<PointExport, ConvertFailure> ReadPointExport(QIODevice& dataFile, c
         return ConvertFailure{message->text};
 
     exported.viewpoint = ExportedViewpoint{
-        viewpointName.isEmpty() ? QString::fromUtf16(defaultViewpointName) : viewpointName,
-        draw.viewpoint.latitude_deg, draw.viewpoint.longitude_deg, draw.heights.viewpointElevation_m};
+        viewpointName.isEmpty() ? QString::fromUtf16(defaultViewpointName) : viewpointName, draw.viewpoint.latitude_deg,
+        draw.viewpoint.longitude_deg, draw.heights.viewpointElevation_m};
     std::map<int, const PointVisibility*> verdicts;
     std::vector<PointVisibility> visibility;
     if (request.margin_m) {
         exported.withVisibility = true;
-        visibility
-            = ComputeVisibility(state->pointTable, draw.picture.segments, draw.heights, *request.margin_m);
+        visibility = ComputeVisibility(state->pointTable, draw.picture.segments, draw.heights, *request.margin_m);
         for (const PointVisibility& v : visibility)
             verdicts[v.number] = &v;
     }
@@ -332,8 +332,8 @@ std::variant<QByteArray, ConvertFailure> WritePointExport(const PointExport& poi
         const char* const* options = format == ExportFormat::Csv ? csvOptions
             : format == ExportFormat::Gpx                        ? gpxOptions
                                                                  : nullptr;
-        const Dataset dataset(driver->Create(file.path().constData(), 0, 0, 0, GDT_Unknown,
-                                             const_cast<char**>(options)));
+        const Dataset dataset(
+            driver->Create(file.path().constData(), 0, 0, 0, GDT_Unknown, const_cast<char**>(options)));
         if (!dataset)
             return failed();
         Writer writer(*dataset, traits);

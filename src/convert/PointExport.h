@@ -21,9 +21,9 @@ enum class ExportFormat { GeoJson, Kml, Gpx, Csv };
 
 /// Where a point lies from the viewpoint.
 struct ExportedSight {
-    double azimuth_deg = 0;          ///< 0 to 360, clockwise from north
+    double azimuth_deg = 0;  ///< 0 to 360, clockwise from north
     double distance_m = 0;
-    double elevationAngle_deg = 0;   ///< above the horizontal
+    double elevationAngle_deg = 0;  ///< above the horizontal
 };
 
 struct ExportedVerdict {
@@ -66,7 +66,8 @@ struct ExportRequest {
 /// viewpoint (given or the file's), the sight of each and its verdict as a
 /// draw computes them. Verdicts without any viewpoint, or a viewpoint the
 /// draw refuses, are failures.
-std::variant<PointExport, ConvertFailure> ReadPointExport(QIODevice& dataFile, const ExportRequest& request);
+[[nodiscard]] std::variant<PointExport, ConvertFailure> ReadPointExport(QIODevice& dataFile,
+                                                                        const ExportRequest& request);
 
 /// The points in `format`, UTF-8. Columns, in this order: number, kind,
 /// name, latitude_deg, longitude_deg, elevation_m, then with a viewpoint
@@ -74,4 +75,4 @@ std::variant<PointExport, ConvertFailure> ReadPointExport(QIODevice& dataFile, c
 /// clearance_m. KML adds the targets and each hundred of obstacles as lines
 /// in the picture's colours and the viewpoint as its own placemark; GPX
 /// writes waypoints whose description carries the verdict.
-std::variant<QByteArray, ConvertFailure> WritePointExport(const PointExport& points, ExportFormat format);
+[[nodiscard]] std::variant<QByteArray, ConvertFailure> WritePointExport(const PointExport& points, ExportFormat format);

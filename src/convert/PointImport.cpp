@@ -115,7 +115,7 @@ public:
     {
     }
 
-    std::optional<ConvertFailure> read(OGRLayer& layer, std::vector<SourcePoint>& points) const
+    [[nodiscard]] std::optional<ConvertFailure> read(OGRLayer& layer, std::vector<SourcePoint>& points) const
     {
         const OGRFeatureDefn& definition = *layer.GetLayerDefn();
         const int name = FieldIndex(definition, nameFields);
@@ -123,7 +123,8 @@ public:
         const int altitudeMode = FieldIndex(definition, {QStringLiteral("altitudeMode")});
         const ToDegrees toDegrees(layer.GetSpatialRef());
         if (toDegrees.failed())
-            return ConvertFailure{QStringLiteral("レイヤー「%1」の座標系を緯度・経度に変換できません").arg(LayerName(layer))};
+            return ConvertFailure{
+                QStringLiteral("レイヤー「%1」の座標系を緯度・経度に変換できません").arg(LayerName(layer))};
         layer.ResetReading();
         while (Feature feature{layer.GetNextFeature()}) {
             const OGRGeometry* geometry = feature->GetGeometryRef();
@@ -221,7 +222,8 @@ std::variant<std::vector<SourcePoint>, ConvertFailure> ReadOsm(const QString& pa
             const OGRGeometry* geometry = feature->GetGeometryRef();
             if (!geometry || wkbFlatten(geometry->getGeometryType()) != wkbPoint)
                 continue;
-            QString name = FieldText(*feature, FieldIndex(definition, {QStringLiteral("name:ja"), QStringLiteral("name_ja")}));
+            QString name
+                = FieldText(*feature, FieldIndex(definition, {QStringLiteral("name:ja"), QStringLiteral("name_ja")}));
             if (name.isEmpty())
                 name = FieldText(*feature, FieldIndex(definition, {QStringLiteral("name")}));
             points.push_back({name, geometry->toPoint()->getY(), geometry->toPoint()->getX(),
@@ -294,8 +296,9 @@ std::variant<std::vector<SourcePoint>, ConvertFailure> ReadPoints(const QString&
         if (std::optional<ConvertFailure> failure = reader.read(*layer, points))
             return *failure;
     if (points.empty())
-        return ConvertFailure{(options.layer.isEmpty() ? QStringLiteral("ファイルに点がありません: ")
-                                                       : QStringLiteral("レイヤー「%1」に点がありません: ").arg(options.layer))
+        return ConvertFailure{(options.layer.isEmpty()
+                                   ? QStringLiteral("ファイルに点がありません: ")
+                                   : QStringLiteral("レイヤー「%1」に点がありません: ").arg(options.layer))
                               + path};
     return points;
 }

@@ -125,22 +125,23 @@ struct FormatCase {
     qsizetype notes;                  ///< lines on standard error
 };
 
-class ConvertIntoDataFile : public testing::TestWithParam<FormatCase> {};
+class ConvertIntoDataFile : public testing::TestWithParam<FormatCase> { };
 
 TEST_P(ConvertIntoDataFile, ReadsBackThroughTheReaderAndPassesTheDataCheck)
 {
     const FormatCase& c = GetParam();
     TestFiles files;
     const QString input = files.writeBytes(QString::fromLatin1(c.file), QByteArray(c.content));
-    const CommandRun run = Convert(QStringList{input, QStringLiteral("--to"), QStringLiteral("kzd"), QStringLiteral("--site"),
-                                               QStringLiteral("35.6254750"), QStringLiteral("139.2436015"),
-                                               QStringLiteral("599")}
-                                   + c.options);
+    const CommandRun run
+        = Convert(QStringList{input, QStringLiteral("--to"), QStringLiteral("kzd"), QStringLiteral("--site"),
+                              QStringLiteral("35.6254750"), QStringLiteral("139.2436015"), QStringLiteral("599")}
+                  + c.options);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err.count(u'\n'), c.notes) << run.err.toStdString();
     EXPECT_TRUE(run.outBytes.endsWith("\r\n"));
     EXPECT_EQ(run.outBytes.count("\n"), run.outBytes.count("\r\n"));
-    EXPECT_TRUE(run.outBytes.startsWith(ShiftJis(QStringLiteral("; kzpano-convert で ") + QString::fromLatin1(c.file))));
+    EXPECT_TRUE(
+        run.outBytes.startsWith(ShiftJis(QStringLiteral("; kzpano-convert で ") + QString::fromLatin1(c.file))));
 
     const ReadBack back = ReadWithTheReader(run.outBytes);
     ASSERT_TRUE(back.viewpoint);
@@ -197,12 +198,11 @@ TEST(ConvertIntoDataFile, KeepsThePointsWithinTheDistanceInTheirOrderFromTheView
     TestFiles files;
     const QString input = files.writeBytes(QStringLiteral("peaks.gpx"), QByteArray(gpx));
     const auto numbersOf = [&](const QStringList& options) {
-        const CommandRun run = Convert(QStringList{input, QStringLiteral("--to"), QStringLiteral("kzd"),
-                                                   QStringLiteral("--tracks"), QStringLiteral("--viewpoint"),
-                                                   QStringLiteral("35.37310"), QStringLiteral("139.14370"),
-                                                   QStringLiteral("599"), QStringLiteral("--viewpoint-name"),
-                                                   QStringLiteral("高尾山")}
-                                       + options);
+        const CommandRun run = Convert(
+            QStringList{input, QStringLiteral("--to"), QStringLiteral("kzd"), QStringLiteral("--tracks"),
+                        QStringLiteral("--viewpoint"), QStringLiteral("35.37310"), QStringLiteral("139.14370"),
+                        QStringLiteral("599"), QStringLiteral("--viewpoint-name"), QStringLiteral("高尾山")}
+            + options);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         const ReadBack back = ReadWithTheReader(run.outBytes);
         EXPECT_TRUE(back.viewpoint && back.viewpoint->name == u"高尾山 " && back.viewpoint->latitude == u"35.37310");
@@ -224,8 +224,8 @@ TEST(ConvertIntoDataFile, RefusesNumbersBeyondTheHundredAndPointsTheFormCannotHo
 {
     TestFiles files;
     const QString peaks = files.writeBytes(QStringLiteral("peaks.gpx"), QByteArray(gpx));
-    const QString south = files.writeBytes(
-        QStringLiteral("south.csv"), QByteArray("name,lat,lon,ele\nKosciuszko,36°27′21″S,148°15′49″E,2228\n"));
+    const QString south = files.writeBytes(QStringLiteral("south.csv"),
+                                           QByteArray("name,lat,lon,ele\nKosciuszko,36°27′21″S,148°15′49″E,2228\n"));
     struct Case {
         QStringList arguments;
         int exitCode;
@@ -235,11 +235,14 @@ TEST(ConvertIntoDataFile, RefusesNumbersBeyondTheHundredAndPointsTheFormCannotHo
         {{peaks, QStringLiteral("--tracks"), QStringLiteral("--first"), QStringLiteral("96")},
          1,
          QStringLiteral("点が 3 個ありますが、096 番から 099 番までに一つおきに番号を振れるのは 2 個です")},
-        {{peaks, QStringLiteral("--tracks"), QStringLiteral("--first"), QStringLiteral("198"), QStringLiteral("--join")},
+        {{peaks, QStringLiteral("--tracks"), QStringLiteral("--first"), QStringLiteral("198"),
+          QStringLiteral("--join")},
          1,
          QStringLiteral("点が 3 個ありますが、198 番から 199 番までに続けて番号を振れるのは 2 個です")},
         {{south}, 1, QStringLiteral("点「Kosciuszko」の座標（緯度 -36.45583")},
-        {{peaks, QStringLiteral("--within"), QStringLiteral("10")}, 2, QStringLiteral("--within needs --viewpoint or --site")},
+        {{peaks, QStringLiteral("--within"), QStringLiteral("10")},
+         2,
+         QStringLiteral("--within needs --viewpoint or --site")},
         {{peaks, QStringLiteral("--first"), QStringLiteral("1000")}, 2, QStringLiteral("--first needs a point number")},
         {{peaks, QStringLiteral("--visibility")}, 2, QStringLiteral("--visibility goes with --to geojson")},
         {{files.path(QStringLiteral("missing.gpx"))}, 1, QStringLiteral("ファイルを開けませんでした")},
@@ -266,17 +269,35 @@ TEST(ConvertIntoDataFile, NamesTheReasonAFileOrItsColumnsCannotBeRead)
         QStringList options;
         QString message;
     } cases[] = {
-        {"notes.txt", "just words\n", {}, QStringLiteral("ファイルを開けませんでした（GDAL が読める地図の形式ではありません）")},
+        {"notes.txt",
+         "just words\n",
+         {},
+         QStringLiteral("ファイルを開けませんでした（GDAL が読める地図の形式ではありません）")},
         {"lines.kml",
          R"(<kml xmlns="http://www.opengis.net/kml/2.2"><Document><Placemark><LineString><coordinates>139,35 139.1,35.1</coordinates></LineString></Placemark></Document></kml>)",
          {},
          QStringLiteral("ファイルに点がありません")},
-        {"peaks.gpx", gpx, {QStringLiteral("--layer"), QStringLiteral("summits")}, QStringLiteral("レイヤー「summits」がありません（レイヤー: waypoints, routes")},
-        {"peaks.gpx", gpx, {QStringLiteral("--layer"), QStringLiteral("routes")}, QStringLiteral("レイヤー「routes」に点がありません")},
+        {"peaks.gpx",
+         gpx,
+         {QStringLiteral("--layer"), QStringLiteral("summits")},
+         QStringLiteral("レイヤー「summits」がありません（レイヤー: waypoints, routes")},
+        {"peaks.gpx",
+         gpx,
+         {QStringLiteral("--layer"), QStringLiteral("routes")},
+         QStringLiteral("レイヤー「routes」に点がありません")},
         {"plain.csv", "a,b\n1,2\n", {}, QStringLiteral("CSV に緯度と経度の列が見つかりません")},
-        {"peaks.csv", csv, {QStringLiteral("--lat-column"), QStringLiteral("lat")}, QStringLiteral("CSV に --lat-column の列「lat」がありません")},
-        {"bad.csv", "name,lat,lon\n山,35°61′,139\n", {}, QStringLiteral("CSV の 2 行目の緯度「35°61′」が角度として読めません")},
-        {"empty.osm", R"(<osm version="0.6"><node id="1" lat="35" lon="139"><tag k="amenity" v="cafe"/></node></osm>)", {}, QStringLiteral("OpenStreetMap のファイルに山頂・火山")},
+        {"peaks.csv",
+         csv,
+         {QStringLiteral("--lat-column"), QStringLiteral("lat")},
+         QStringLiteral("CSV に --lat-column の列「lat」がありません")},
+        {"bad.csv",
+         "name,lat,lon\n山,35°61′,139\n",
+         {},
+         QStringLiteral("CSV の 2 行目の緯度「35°61′」が角度として読めません")},
+        {"empty.osm",
+         R"(<osm version="0.6"><node id="1" lat="35" lon="139"><tag k="amenity" v="cafe"/></node></osm>)",
+         {},
+         QStringLiteral("OpenStreetMap のファイルに山頂・火山")},
     };
     for (const Case& c : cases) {
         const QString input = files.writeBytes(QString::fromLatin1(c.file), c.content);
@@ -290,7 +311,8 @@ TEST(ConvertIntoDataFile, NamesTheReasonAFileOrItsColumnsCannotBeRead)
 TEST(ConvertIntoDataFile, ReadsStandardInputByItsContent)
 {
     for (const char* content : {gpx, csv}) {
-        const CommandRun run = Convert({QStringLiteral("-"), QStringLiteral("--to"), QStringLiteral("kzd")}, QByteArray(content));
+        const CommandRun run
+            = Convert({QStringLiteral("-"), QStringLiteral("--to"), QStringLiteral("kzd")}, QByteArray(content));
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(ReadWithTheReader(run.outBytes).points.size(), 2u);
     }
@@ -353,7 +375,7 @@ struct ExportCase {
     bool geometry;
 };
 
-class ConvertOutOfDataFile : public testing::TestWithParam<ExportCase> {};
+class ConvertOutOfDataFile : public testing::TestWithParam<ExportCase> { };
 
 TEST_P(ConvertOutOfDataFile, WritesEveryPointWithItsSightAndVerdictAsTheTableHasThem)
 {
@@ -415,11 +437,13 @@ TEST(ConvertOutOfDataFile, WritesTheColumnsInOrderAndTheKmlLinesAndViewpoint)
 
     // Without a viewpoint only the points' own columns.
     TestFiles files;
-    const QString bare = files.writeKzd(QStringLiteral("bare.kzd"), {QStringLiteral("山Ａ 35.20000 139.00000 1500 &000")});
+    const QString bare
+        = files.writeKzd(QStringLiteral("bare.kzd"), {QStringLiteral("山Ａ 35.20000 139.00000 1500 &000")});
     const CommandRun bareRun = Convert({bare, QStringLiteral("--to"), QStringLiteral("csv")});
     ASSERT_EQ(bareRun.exitCode, 0) << bareRun.err.toStdString();
     EXPECT_EQ(CsvRows(bareRun.out).value(0), u"number,kind,name,latitude_deg,longitude_deg,elevation_m");
-    EXPECT_EQ(Convert({bare, QStringLiteral("--to"), QStringLiteral("gpx"), QStringLiteral("--visibility")}).exitCode, 1);
+    EXPECT_EQ(Convert({bare, QStringLiteral("--to"), QStringLiteral("gpx"), QStringLiteral("--visibility")}).exitCode,
+              1);
 
     const CommandRun kmlRun = Convert({Sample("takao-fuji.kzd"), QStringLiteral("--to"), QStringLiteral("kml")});
     ASSERT_EQ(kmlRun.exitCode, 0) << kmlRun.err.toStdString();
@@ -442,7 +466,8 @@ TEST(ConvertOutOfDataFile, SamplesComeBackIntoDataFilesUnchanged)
     struct Format {
         const char* name;
         QStringList importOptions;  ///< KML: the points without the lines and the viewpoint
-    } formats[] = {{"geojson", {}}, {"kml", {QStringLiteral("--layer"), QStringLiteral("points")}}, {"gpx", {}}, {"csv", {}}};
+    } formats[]
+        = {{"geojson", {}}, {"kml", {QStringLiteral("--layer"), QStringLiteral("points")}}, {"gpx", {}}, {"csv", {}}};
     for (const char* sample : {"takao-fuji.kzd", "daibosatsu-fuji.kzd"}) {
         QFile original(Sample(sample));
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));

@@ -1,5 +1,5 @@
-#include "convert/AngleParsing.h"
 #include "convert/DataFileWriting.h"
+#include "convert/AngleParsing.h"
 #include "data/DataFileReader.h"
 #include "text/AngleText.h"
 #include "text/Units.h"
@@ -22,7 +22,7 @@ struct AngleCase {
     std::optional<double> degrees;
 };
 
-class AngleText : public testing::TestWithParam<AngleCase> {};
+class AngleText : public testing::TestWithParam<AngleCase> { };
 
 TEST_P(AngleText, ReadsDecimalAndSexagesimalFormsWithTheirHemisphere)
 {
@@ -63,7 +63,7 @@ struct NameCase {
     bool lost;
 };
 
-class DataFileNameMending : public testing::TestWithParam<NameCase> {};
+class DataFileNameMending : public testing::TestWithParam<NameCase> { };
 
 TEST_P(DataFileNameMending, KeepsTheLineAsMeantAndSaysWhatShiftJisLost)
 {
@@ -81,19 +81,13 @@ TEST_P(DataFileNameMending, KeepsTheLineAsMeantAndSaysWhatShiftJisLost)
 }
 
 const NameCase nameCases[] = {
-    {u"Mt. Fuji", u"Ｍt._Fuji", false},
-    {u";comment", u"；comment", false},
-    {u"-ridge", u"－ridge", false},
-    {u":colon", u"：colon", false},
-    {u"　 高尾山 ", u"高尾山", false},
-    {u"X岳&Y", u"Ｘ岳＆Y", false},
-    {u"富士\t山", u"富士_山", false},
-    {u"一　二", u"一　二", false},  // a full-width blank inside is the reader's too
-    {u"〜山", u"～山", false},       // the wave dash as the codec writes it
-    {u"～山", u"～山", false},
-    {u"Mont Blanc été", u"Ｍont_Blanc_〓t〓", true},
-    {u"𠮷野山", u"〓野山", true},
-    {u"", u"無名", false},
+    {u"Mt. Fuji", u"Ｍt._Fuji", false}, {u";comment", u"；comment", false},
+    {u"-ridge", u"－ridge", false},     {u":colon", u"：colon", false},
+    {u"　 高尾山 ", u"高尾山", false},  {u"X岳&Y", u"Ｘ岳＆Y", false},
+    {u"富士\t山", u"富士_山", false},   {u"一　二", u"一　二", false},  // a full-width blank inside is the reader's too
+    {u"〜山", u"～山", false},                                          // the wave dash as the codec writes it
+    {u"～山", u"～山", false},          {u"Mont Blanc été", u"Ｍont_Blanc_〓t〓", true},
+    {u"𠮷野山", u"〓野山", true},       {u"", u"無名", false},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DataFileNameMending, testing::ValuesIn(nameCases));
 
@@ -104,13 +98,12 @@ TEST(PackedCoordinates, ReadBackWithinATwentiethOfASecond)
     ViewpointScan viewpoints;
     for (double latitude = 0; latitude <= 90; latitude += 0.731377) {
         for (double longitude : {0.0, 9.99999, 99.98611, 138.72727, 179.99999, 180.0}) {
-            const QString line = QStringLiteral("山 %1 %2 100 &001")
-                                     .arg(PackedLatitudeText(latitude), PackedLongitudeText(longitude));
+            const QString line
+                = QStringLiteral("山 %1 %2 100 &001").arg(PackedLatitudeText(latitude), PackedLongitudeText(longitude));
             const DataLineRead read = ReadDataLine(line, table, viewpoints);
             ASSERT_TRUE(read.stored) << line.toStdString();
             EXPECT_NEAR(table[1].latitude, latitude, packedTolerance_arcsec / secondsPerDegree) << line.toStdString();
-            EXPECT_NEAR(table[1].longitude, longitude, packedTolerance_arcsec / secondsPerDegree)
-                << line.toStdString();
+            EXPECT_NEAR(table[1].longitude, longitude, packedTolerance_arcsec / secondsPerDegree) << line.toStdString();
         }
     }
     EXPECT_EQ(PackedLatitudeText(9.5), u"09.30000");
