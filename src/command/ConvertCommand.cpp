@@ -193,19 +193,13 @@ namespace {
 
     int RunExport(const ParsedArguments& given, const QString& file, ExportFormat format, Streams& streams)
     {
+        const auto options = DrawOptionsOf(given);
+        if (const auto* failure = std::get_if<Failure>(&options))
+            return Fail(convertProgram, streams, *failure);
         ExportRequest request;
-        if (given.has(QStringLiteral("--viewpoint"))) {
-            const QStringList v = given.options.value(QStringLiteral("--viewpoint"));
-            request.viewpoint = std::array<QString, 3>{v[0], v[1], v[2]};
-        }
-        for (const auto& [name, text] : {std::pair{QStringLiteral("--tree-height"), &request.treeHeightText},
-                                         std::pair{QStringLiteral("--refraction"), &request.refractionDivisorText}}) {
-            if (!given.has(name))
-                continue;
-            if (!IsNumericText(given.value(name)))
-                return Fail(convertProgram, streams, WrongCall(name + QStringLiteral(" needs a number")));
-            *text = given.value(name);
-        }
+        request.viewpoint = std::get<DrawOptions>(options).viewpoint;
+        request.treeHeightText = std::get<DrawOptions>(options).treeHeightText;
+        request.refractionDivisorText = std::get<DrawOptions>(options).refractionDivisorText;
         const auto margin = VisibilityMarginOf(given);
         if (const auto* failure = std::get_if<Failure>(&margin))
             return Fail(convertProgram, streams, *failure);

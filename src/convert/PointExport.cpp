@@ -259,7 +259,9 @@ std::variant<PointExport, ConvertFailure> ReadPointExport(QIODevice& dataFile, c
         inputs.latitudeText = (*request.viewpoint)[0];
         inputs.longitudeText = (*request.viewpoint)[1];
         inputs.elevationText = (*request.viewpoint)[2];
-    } else if (read.viewpoints.status == ViewpointScan::Status::Read && read.viewpoints.lastViewpoint) {
+    } else if (read.viewpoints.status != ViewpointScan::Status::Read) {
+        return ConvertFailure{Messages::dataFileNotOpened()};  // as a draw stops at a viewpoint line it cannot split
+    } else if (read.viewpoints.lastViewpoint) {
         // As the open-data-file command fills the main window's fields.
         const ViewpointTexts& viewpoint = *read.viewpoints.lastViewpoint;
         inputs.latitudeText = NumericFieldText(viewpoint.latitude);
@@ -275,8 +277,7 @@ std::variant<PointExport, ConvertFailure> ReadPointExport(QIODevice& dataFile, c
         exported.points.push_back({number, r.pointName.trimmed(), r.latitude, r.longitude, r.elevation, {}, {}});
     }
 
-    const bool hasViewpoint = !inputs.latitudeText.isEmpty() || request.viewpoint;
-    if (!hasViewpoint) {
+    if (!request.viewpoint && !read.viewpoints.lastViewpoint) {
         if (request.margin_m)
             return ConvertFailure{QStringLiteral("視点がないため見え方を判定できません。"
                                                  "データファイルに視点の行を書くか、視点を指定して下さい")};

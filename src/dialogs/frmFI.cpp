@@ -11,13 +11,14 @@ FileDialog::Design ImportDesign()
         QStringLiteral("取り込むファイルを開く"),
         1860,
         3840,
-        {QStringLiteral("GPX (*.GPX)"), QStringLiteral("KML (*.KML; *.KMZ)"), QStringLiteral("GeoJSON (*.GEOJSON; *.JSON)"),
-         QStringLiteral("CSV (*.CSV)"), QStringLiteral("OpenStreetMap (*.OSM; *.PBF)"), QStringLiteral("*.*")},
+        {QStringLiteral("GPX (*.GPX)"), QStringLiteral("KML (*.KML; *.KMZ)"),
+         QStringLiteral("GeoJSON (*.GEOJSON; *.JSON)"), QStringLiteral("CSV (*.CSV)"),
+         QStringLiteral("OpenStreetMap (*.OSM; *.PBF)"), QStringLiteral("*.*")},
         {},
         QStringLiteral("ファイルの名前を入力して下さい"),
     };
-    design.typePatterns = {QStringLiteral("*.GPX"),  QStringLiteral("*.KML; *.KMZ"), QStringLiteral("*.GEOJSON; *.JSON"),
-                           QStringLiteral("*.CSV"),  QStringLiteral("*.OSM; *.PBF"),  QStringLiteral("*.*")};
+    design.typePatterns = {QStringLiteral("*.GPX"), QStringLiteral("*.KML; *.KMZ"), QStringLiteral("*.GEOJSON; *.JSON"),
+                           QStringLiteral("*.CSV"), QStringLiteral("*.OSM; *.PBF"), QStringLiteral("*.*")};
     return design;
 }
 

@@ -88,12 +88,12 @@ TEST_F(ImportTest, WritesWhatKzpanoConvertWritesAndMakesItTheChosenDataFile)
     EXPECT_TRUE(answers.notes.shown);
     EXPECT_EQ(answers.notes.text, u"点「標高なし」は標高がないため除きました");
 
-    const CommandRun run = RunBinary(QStringLiteral("kzpano-convert"),
-                                     {source, QStringLiteral("--to"), QStringLiteral("kzd"), QStringLiteral("--viewpoint"),
-                                      QStringLiteral("35.37310"), QStringLiteral("139.14370"), QStringLiteral("599"),
-                                      QStringLiteral("--viewpoint-name"), QStringLiteral("高尾山"),
-                                      QStringLiteral("--first"), QStringLiteral("100"), QStringLiteral("--within"),
-                                      QStringLiteral("30")});
+    const CommandRun run
+        = RunBinary(QStringLiteral("kzpano-convert"),
+                    {source, QStringLiteral("--to"), QStringLiteral("kzd"), QStringLiteral("--viewpoint"),
+                     QStringLiteral("35.37310"), QStringLiteral("139.14370"), QStringLiteral("599"),
+                     QStringLiteral("--viewpoint-name"), QStringLiteral("高尾山"), QStringLiteral("--first"),
+                     QStringLiteral("100"), QStringLiteral("--within"), QStringLiteral("30")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(ContentOf(files.path(QStringLiteral("near.kzd"))), run.outBytes);
     EXPECT_TRUE(run.outBytes.contains("&100") && !run.outBytes.contains("&102"));  // Fuji lies beyond 30 km

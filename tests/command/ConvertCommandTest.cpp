@@ -460,6 +460,36 @@ TEST(ConvertOutOfDataFile, WritesTheColumnsInOrderAndTheKmlLinesAndViewpoint)
     EXPECT_TRUE(kmlRun.out.contains(QStringLiteral("<color>ff000000</color>")));
 }
 
+TEST(ConvertOutOfDataFile, RefusesWhatADrawOfTheFileRefuses)
+{
+    TestFiles files;
+    const QString point = QStringLiteral("山Ａ 35.20000 139.00000 1500 &000");
+    const struct {
+        QStringList lines;
+        QStringList options;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {{QStringLiteral("視点X"), point}, {}, 1, QStringLiteral("データファイルを開けませんでした")},
+        {{QStringLiteral("視点 北 139.00000 100 X"), point}, {}, 1, QStringLiteral("未入力の項目があります")},
+        {{point}, {QStringLiteral("--visibility")}, 1, QStringLiteral("視点がないため見え方を判定できません")},
+        {{point},
+         {QStringLiteral("--refraction"), QStringLiteral("0"), QStringLiteral("--viewpoint"), QStringLiteral("35"),
+          QStringLiteral("139"), QStringLiteral("0")},
+         1,
+         QStringLiteral("気差係数が 0 のため")},
+        {{point}, {QStringLiteral("--first"), QStringLiteral("5")}, 2, QStringLiteral("--first goes with --to kzd")},
+    };
+    for (const auto& c : cases) {
+        const QString file = files.writeKzd(QStringLiteral("case.kzd"), c.lines);
+        const CommandRun run
+            = Convert(QStringList{file, QStringLiteral("--to"), QStringLiteral("geojson")} + c.options);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.lines.join(u'|').toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("kzpano-convert: ") + c.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.outBytes.isEmpty());
+    }
+}
+
 // The samples go out in every format and come back: every point where it was, with its name and height.
 TEST(ConvertOutOfDataFile, SamplesComeBackIntoDataFilesUnchanged)
 {
