@@ -4,10 +4,13 @@
 #include "text/Messages.h"
 #include "text/NumberText.h"
 #include "text/NumericText.h"
+#include "text/OutputText.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace Command {
 
@@ -47,7 +50,8 @@ int Fail(const Program& program, Streams& streams, const Failure& failure)
 
 void Warn(const Program& program, Streams& streams, const QString& message)
 {
-    Write(streams.err, program.name + QStringLiteral(": ") + message + u'\n');
+    // The message may echo an argument or a file name: it must stay one line and never steer the terminal.
+    Write(streams.err, program.name + QStringLiteral(": ") + TerminalText(message) + u'\n');
 }
 
 std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& arguments, const QList<OptionSpec>& options)
@@ -105,6 +109,9 @@ std::variant<DrawOptions, Failure> DrawOptionsOf(const ParsedArguments& argument
     DrawOptions options;
     if (arguments.has(QStringLiteral("--viewpoint"))) {
         const QStringList v = arguments.options.value(QStringLiteral("--viewpoint"));
+        // A text the draw would take as an empty field is a mistake in the call, not in the data.
+        if (!std::all_of(v.begin(), v.end(), [](const QString& text) { return IsNumericText(text); }))
+            return Failure{exitWrongCall, QStringLiteral("--viewpoint には緯度・経度・標高の 3 つの数値を指定して下さい")};
         options.viewpoint = std::array<QString, 3>{v[0], v[1], v[2]};
     }
     for (const auto& [name, text] : {std::pair{QStringLiteral("--tree-height"), &options.treeHeightText},
