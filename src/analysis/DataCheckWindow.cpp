@@ -1,6 +1,7 @@
 #include "analysis/DataCheckWindow.h"
 
 #include "render/DrawComputation.h"
+#include "text/OutputText.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
 #include "ui/ListTable.h"
@@ -66,13 +67,15 @@ DataCheckWindow::DataCheckWindow(QWidget* parent, const QString& path, const Lin
     std::vector<ListTable::Row> rows;
     for (int i = 0; i < int(findings_.size()); ++i) {
         const LintFinding& f = findings_[size_t(i)];
+        // A control in a quoted name would show as nothing at all.
+        const QString message = DataFileText(f.message);
         rows.push_back({i,
                         {
                             {QString::number(f.line), double(f.line) + double(f.column) / columnsPerLine, {}},
                             {QString::number(f.column), double(f.column), {}},
                             {SeverityWord(f.severity), double(f.severity), {}},
                             {f.code, std::nullopt, {}},
-                            {f.message, std::nullopt, f.message},
+                            {message, std::nullopt, message},
                         },
                         f.severity == LintSeverity::Error});
     }
@@ -106,7 +109,7 @@ void DataCheckWindow::showFinding(int index)
     QTextCursor cursor(txtLine->document());
     cursor.insertText(QStringLiteral("%1 行目 %2 桁　%3 [%4]\n%5\n")
                           .arg(QString::number(f.line), QString::number(f.column), SeverityWord(f.severity),
-                               f.code, f.message));
+                               f.code, DataFileText(f.message)));
     // An empty line, or one too long to keep.
     if (f.lineText.isEmpty()) {
         cursor.insertText(QStringLiteral("（この行には示せる文字がありません）"));

@@ -33,6 +33,22 @@ namespace {
         return std::nullopt;
     }
 
+    // Qt reads arguments as UTF-8 and puts U+FFFD for any other byte: such a name would open, or be
+    // written as, another file than the one given. Nothing but what reads back to the same bytes is taken.
+    std::variant<QStringList, Failure> ArgumentsOf(const QList<QByteArray>& raw)
+    {
+        QStringList arguments;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            QString text = QFile::decodeName(raw[i]);
+            if (QFile::encodeName(text) != raw[i])
+                return Failure{exitWrongCall, QString::number(i + 1) + QStringLiteral(" 番目の引数「") + text
+                                                  + QStringLiteral("」は UTF-8 ではありません。"
+                                                                   "ファイル名は UTF-8 で書かれたものだけを扱えます")};
+            arguments << std::move(text);
+        }
+        return arguments;
+    }
+
     Failure Unreadable(const QString& file)
     {
         return {exitBadData, Messages::dataFileNotOpened() + QStringLiteral(": ") + file};
@@ -215,6 +231,9 @@ std::optional<int> AnswerHelpOrVersion(const Program& program, const ParsedArgum
 
 int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction run)
 {
+    QList<QByteArray> raw;
+    for (int i = 1; i < argc; ++i)
+        raw << QByteArray(argv[i]);
     QCoreApplication application(argc, argv);
     // Unbuffered: every write reaches the system at once, and a failed one is remembered.
     QFile in, out, err;
@@ -222,7 +241,10 @@ int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction
     out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(2, QIODevice::WriteOnly | QIODevice::Unbuffered);
     Streams streams{in, out, err};
-    const int exitCode = run(application.arguments().mid(1), streams);
+    const auto arguments = ArgumentsOf(raw);
+    if (const auto* failure = std::get_if<Failure>(&arguments))
+        return Fail(program, streams, *failure);
+    const int exitCode = run(std::get<QStringList>(arguments), streams);
     // A command that failed has said so; one that ended well may still have lost its output.
     if (exitCode == exitSuccess && out.error() != QFileDevice::NoError)
         return Fail(program, streams, {exitBadData, QStringLiteral("標準出力に書き込めませんでした")});

@@ -105,10 +105,8 @@ void CheckCoordinate(std::vector<FieldFinding>& findings, QStringView line, cons
 QString Excerpt(QStringView text)
 {
     constexpr qsizetype longestExcerpt = 40;
+    // Controls are left to the output, which shows them by its own rule.
     QString excerpt = text.left(longestExcerpt).toString();
-    for (QChar& c : excerpt)
-        if (c.category() == QChar::Other_Control)
-            c = QChar::ReplacementCharacter;
     if (text.size() > longestExcerpt)
         excerpt += u'…';
     return excerpt;

@@ -8,7 +8,8 @@
 
 enum class OutputKind {
     /// Standard error and the data check's text form: C0 controls and DEL as
-    /// \xNN and the backslash as \\, so that the text reads back unambiguously.
+    /// \xNN, the C1 controls as \uNNNN and the backslash as \\, so that the
+    /// text reads back unambiguously.
     Terminal,
     /// CSV, the gazetteer, the landscape description and SVG: each C0
     /// control (tab, LF and CR too) and DEL as U+FFFD, never dropped.
