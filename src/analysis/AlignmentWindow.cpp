@@ -270,7 +270,8 @@ void AlignmentWindow::search()
         rows.push_back(RowOf(i, result.rows[i]));
     lstCrossings->setRows(rows);
     const auto hits = std::count_if(result.rows.begin(), result.rows.end(), [](const AlignRow& r) { return r.hit; });
-    QString status = QStringLiteral("%1 件（重なり %2 件）").arg(QString::number(result.rows.size()), QString::number(hits));
+    QString status
+        = QStringLiteral("%1 件（重なり %2 件）").arg(QString::number(result.rows.size()), QString::number(hits));
     if (result.cancelled)
         status = QStringLiteral("検索を中止しました。それまでの ") + status;
     QStringList warnings;

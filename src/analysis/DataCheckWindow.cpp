@@ -41,15 +41,13 @@ DataCheckWindow::DataCheckWindow(QWidget* parent, const QString& path, const Lin
     std::map<LintSeverity, int> counts;
     for (const LintFinding& f : findings_)
         ++counts[f.severity];
-    QString summary = findings_.empty() ? QStringLiteral("指摘はありません")
-                                        : QStringLiteral("%1 件（%2 %3、%4 %5、%6 %7）")
-                                              .arg(QString::number(findings_.size()),
-                                                   SeverityWord(LintSeverity::Error),
-                                                   QString::number(counts[LintSeverity::Error]),
-                                                   SeverityWord(LintSeverity::Warning),
-                                                   QString::number(counts[LintSeverity::Warning]),
-                                                   SeverityWord(LintSeverity::Note),
-                                                   QString::number(counts[LintSeverity::Note]));
+    QString summary = findings_.empty()
+        ? QStringLiteral("指摘はありません")
+        : QStringLiteral("%1 件（%2 %3、%4 %5、%6 %7）")
+              .arg(QString::number(findings_.size()), SeverityWord(LintSeverity::Error),
+                   QString::number(counts[LintSeverity::Error]), SeverityWord(LintSeverity::Warning),
+                   QString::number(counts[LintSeverity::Warning]), SeverityWord(LintSeverity::Note),
+                   QString::number(counts[LintSeverity::Note]));
     if (const std::optional<DrawStatusMessage> message = MessageOf(result.drawStatus))
         summary += QStringLiteral("　眺望位置から見た点検はしていません: ") + message->text;
     Named(AddLabel(this, summary, 240, 600, 10140, 300, captionBlue()), "lblSummary");
@@ -108,8 +106,8 @@ void DataCheckWindow::showFinding(int index)
     txtLine->clear();
     QTextCursor cursor(txtLine->document());
     cursor.insertText(QStringLiteral("%1 行目 %2 桁　%3 [%4]\n%5\n")
-                          .arg(QString::number(f.line), QString::number(f.column), SeverityWord(f.severity),
-                               f.code, DataFileText(f.message)));
+                          .arg(QString::number(f.line), QString::number(f.column), SeverityWord(f.severity), f.code,
+                               DataFileText(f.message)));
     // An empty line, or one too long to keep.
     if (f.lineText.isEmpty()) {
         cursor.insertText(QStringLiteral("（この行には示せる文字がありません）"));

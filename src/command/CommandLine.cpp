@@ -41,9 +41,10 @@ namespace {
         for (qsizetype i = 0; i < raw.size(); ++i) {
             QString text = QFile::decodeName(raw[i]);
             if (QFile::encodeName(text) != raw[i])
-                return Failure{exitWrongCall, QString::number(i + 1) + QStringLiteral(" 番目の引数「") + text
-                                                  + QStringLiteral("」は UTF-8 ではありません。"
-                                                                   "ファイル名は UTF-8 で書かれたものだけを扱えます")};
+                return Failure{exitWrongCall,
+                               QString::number(i + 1) + QStringLiteral(" 番目の引数「") + text
+                                   + QStringLiteral("」は UTF-8 ではありません。"
+                                                    "ファイル名は UTF-8 で書かれたものだけを扱えます")};
             arguments << std::move(text);
         }
         return arguments;
@@ -127,7 +128,8 @@ std::variant<DrawOptions, Failure> DrawOptionsOf(const ParsedArguments& argument
         const QStringList v = arguments.options.value(QStringLiteral("--viewpoint"));
         // A text the draw would take as an empty field is a mistake in the call, not in the data.
         if (!std::all_of(v.begin(), v.end(), [](const QString& text) { return IsNumericText(text); }))
-            return Failure{exitWrongCall, QStringLiteral("--viewpoint には緯度・経度・標高の 3 つの数値を指定して下さい")};
+            return Failure{exitWrongCall,
+                           QStringLiteral("--viewpoint には緯度・経度・標高の 3 つの数値を指定して下さい")};
         options.viewpoint = std::array<QString, 3>{v[0], v[1], v[2]};
     }
     for (const auto& [name, text] : {std::pair{QStringLiteral("--tree-height"), &options.treeHeightText},

@@ -201,7 +201,7 @@ TEST(AlignCommand, ViewpointElevationsBeyondTheStandardAtmosphereAreRefusedWithO
 {
     TestFiles files;
     const QString at = QStringLiteral("2026-12-21T16:12:16");
-    const QStringList oneDay = {QStringLiteral("--target"), QStringLiteral("6"), QStringLiteral("--from"),
+    const QStringList oneDay = {QStringLiteral("--target"),   QStringLiteral("6"),    QStringLiteral("--from"),
                                 QStringLiteral("2026-12-21"), QStringLiteral("--to"), QStringLiteral("2026-12-21")};
     const struct {
         const char* how;
@@ -209,27 +209,28 @@ TEST(AlignCommand, ViewpointElevationsBeyondTheStandardAtmosphereAreRefusedWithO
     } ways[] = {
         {"the file's viewpoint line",
          [&](const QString& elevation) {
-             return QStringList{files.writeKzd(QStringLiteral("v") + elevation + QStringLiteral(".kzd"),
-                                               {QStringLiteral("高尾山 35.37310 139.14370 ") + elevation
-                                                    + QStringLiteral(" X"),
-                                                QStringLiteral("剣ヶ峰 35.21380 138.43390 3776 &006"),
-                                                QStringLiteral("尾根 35.31526 139.04054 1020 &100")})}
-                 + oneDay;
+             return QStringList{
+                        files.writeKzd(QStringLiteral("v") + elevation + QStringLiteral(".kzd"),
+                                       {QStringLiteral("高尾山 35.37310 139.14370 ") + elevation + QStringLiteral(" X"),
+                                        QStringLiteral("剣ヶ峰 35.21380 138.43390 3776 &006"),
+                                        QStringLiteral("尾根 35.31526 139.04054 1020 &100")})}
+             + oneDay;
          }},
         {"--viewpoint in a search",
          [&](const QString& elevation) {
              return QStringList{takao, QStringLiteral("--viewpoint"), QStringLiteral("35.37310"),
                                 QStringLiteral("139.14370"), elevation}
-                 + oneDay;
+             + oneDay;
          }},
         {"--viewpoint with --at",
          [&](const QString& elevation) {
-             return QStringList{QStringLiteral("-"), QStringLiteral("--at"), at, QStringLiteral("--viewpoint"),
-                                QStringLiteral("35.37310"), QStringLiteral("139.14370"), elevation};
+             return QStringList{
+                 QStringLiteral("-"),        QStringLiteral("--at"),      at,       QStringLiteral("--viewpoint"),
+                 QStringLiteral("35.37310"), QStringLiteral("139.14370"), elevation};
          }},
         {"--site",
          [&](const QString& elevation) {
-             return QStringList{QStringLiteral("--at"), at, QStringLiteral("--site"), QStringLiteral("35.6"),
+             return QStringList{QStringLiteral("--at"),  at,       QStringLiteral("--site"), QStringLiteral("35.6"),
                                 QStringLiteral("139.2"), elevation};
          }},
     };

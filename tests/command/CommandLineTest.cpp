@@ -67,19 +67,24 @@ TEST(EveryCommand, AValueThatIsNotANumberIsAWrongCall)
         QStringList base;     ///< a call that succeeds
         QStringList options;  ///< each with values that are numbers
     } commands[] = {
-        {"kzpano-table", Command::RunTableCommand, {takao, QStringLiteral("--visibility")},
+        {"kzpano-table",
+         Command::RunTableCommand,
+         {takao, QStringLiteral("--visibility")},
          draw + QStringList{QStringLiteral("--zoom 10"), QStringLiteral("--margin 10")}},
-        {"kzpano-export", Command::RunExportCommand, {takao, QStringLiteral("--format"), QStringLiteral("horizon-csv")},
+        {"kzpano-export",
+         Command::RunExportCommand,
+         {takao, QStringLiteral("--format"), QStringLiteral("horizon-csv")},
          draw + QStringList{QStringLiteral("--zoom 10"), QStringLiteral("--step 1")}},
         {"kzpano-align",
          Command::RunAlignCommand,
-         {takao, QStringLiteral("--target"), QStringLiteral("6"), QStringLiteral("--from"), QStringLiteral("2026-12-21"),
-          QStringLiteral("--to"), QStringLiteral("2026-12-21")},
+         {takao, QStringLiteral("--target"), QStringLiteral("6"), QStringLiteral("--from"),
+          QStringLiteral("2026-12-21"), QStringLiteral("--to"), QStringLiteral("2026-12-21")},
          draw
-             + QStringList{QStringLiteral("--zoom 10"), QStringLiteral("--target 6"),
-                           QStringLiteral("--pressure 900"), QStringLiteral("--temperature 10"),
-                           QStringLiteral("--tz +09:00")}},
-        {"kzpano-align", Command::RunAlignCommand, {takao, QStringLiteral("--target"), QStringLiteral("6")},
+             + QStringList{QStringLiteral("--zoom 10"), QStringLiteral("--target 6"), QStringLiteral("--pressure 900"),
+                           QStringLiteral("--temperature 10"), QStringLiteral("--tz +09:00")}},
+        {"kzpano-align",
+         Command::RunAlignCommand,
+         {takao, QStringLiteral("--target"), QStringLiteral("6")},
          {QStringLiteral("--year 2026")}},
         {"kzpano-align",
          Command::RunAlignCommand,
@@ -98,8 +103,8 @@ TEST(EveryCommand, AValueThatIsNotANumberIsAWrongCall)
                     const CommandRun run = RunInProcess(command.run, command.base + arguments);
                     const std::string call = std::string(command.name) + " " + arguments.join(u' ').toStdString();
                     EXPECT_EQ(run.exitCode, Command::exitWrongCall) << call << ": " << run.err.toStdString();
-                    EXPECT_TRUE(run.err.startsWith(QString::fromLatin1(command.name) + QStringLiteral(": ")
-                                                   + given.front()))
+                    EXPECT_TRUE(
+                        run.err.startsWith(QString::fromLatin1(command.name) + QStringLiteral(": ") + given.front()))
                         << call << ": " << run.err.toStdString();
                 }
         }

@@ -63,7 +63,8 @@ const std::vector<ControlName>& ControlNames()
         {QByteArray("E\x1B[31m"), QStringLiteral("E\x1B[31m"), QStringLiteral("E\uFFFD[31m"),
          QStringLiteral("E\\x1B[31m")},
         {QByteArray("N\0a", 3), QString::fromUtf16(u"N\0a", 3), QStringLiteral("N\uFFFDa"), QStringLiteral("N\\x00a")},
-        {QByteArray("B\a\fC"), QStringLiteral("B\a\fC"), QStringLiteral("B\uFFFD\uFFFDC"), QStringLiteral("B\\x07\\x0CC")},
+        {QByteArray("B\a\fC"), QStringLiteral("B\a\fC"), QStringLiteral("B\uFFFD\uFFFDC"),
+         QStringLiteral("B\\x07\\x0CC")},
         {QByteArray("U\x80"), QStringLiteral("U\x1A"), QStringLiteral("U\uFFFD"), QStringLiteral("U\\x1A")},
         {QByteArray("\\x1B"), QStringLiteral("\\x1B"), QStringLiteral("\\x1B"), QStringLiteral("\\\\x1B")},
     };

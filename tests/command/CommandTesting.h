@@ -56,5 +56,4 @@ QByteArray ControlNamesKzd(bool nearTheViewpoint = false);
 
 /// Runs the built program `name` with arguments given as bytes, which need not
 /// be UTF-8, under the C.UTF-8 locale, from `folder`.
-CommandRun RunBinaryWithRawArguments(const QString& name, const QList<QByteArray>& arguments,
-                                     const QString& folder);
+CommandRun RunBinaryWithRawArguments(const QString& name, const QList<QByteArray>& arguments, const QString& folder);

@@ -29,16 +29,15 @@ QString ContentOf(const QString& path)
 // Whether a text holds a C0 control other than the line ends it is made of, or DEL.
 bool HoldsControls(const QString& text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return (c.unicode() < 0x20 && c != u'\n' && c != u'\r') || c.unicode() == 0x7F;
-    });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\r') || c.unicode() == 0x7F; });
 }
 
 TEST(UserTextOutput, TableCsvReplacesEachControlOfANameByOneReplacementCharacter)
 {
     TestFiles files;
-    const CommandRun run = RunBinary(QStringLiteral("kzpano-table"),
-                                     {files.writeBytes(QStringLiteral("names.kzd"), ControlNamesKzd())});
+    const CommandRun run
+        = RunBinary(QStringLiteral("kzpano-table"), {files.writeBytes(QStringLiteral("names.kzd"), ControlNamesKzd())});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_FALSE(HoldsControls(run.out));
     const QStringList rows = CsvRows(run.out);
@@ -51,9 +50,9 @@ TEST(UserTextOutput, SvgKeepsEveryNameAndFileNameWithReplacementCharacters)
 {
     TestFiles files;
     const QString data = files.writeBytes(QStringLiteral("v\x1B.kzd"), ControlNamesKzd());
-    const CommandRun run = RunBinary(QStringLiteral("kzpano-export"),
-                                     {data, QStringLiteral("--format"), QStringLiteral("svg"),
-                                      QStringLiteral("--labels"), QStringLiteral("all")});
+    const CommandRun run = RunBinary(
+        QStringLiteral("kzpano-export"),
+        {data, QStringLiteral("--format"), QStringLiteral("svg"), QStringLiteral("--labels"), QStringLiteral("all")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QStringList dataNames, texts;
     QString title;
@@ -81,9 +80,9 @@ TEST(UserTextOutput, LandscapeGazetteerAndDescriptionKeepEveryNameWithReplacemen
     TestFiles files;
     const QString data = files.writeBytes(QStringLiteral("v\x1B.kzd"), ControlNamesKzd());
     const QString folder = files.path(QStringLiteral("landscape"));
-    const CommandRun run = RunBinary(QStringLiteral("kzpano-export"), {data, QStringLiteral("--format"),
-                                                                       QStringLiteral("stellarium"),
-                                                                       QStringLiteral("--output"), folder});
+    const CommandRun run = RunBinary(
+        QStringLiteral("kzpano-export"),
+        {data, QStringLiteral("--format"), QStringLiteral("stellarium"), QStringLiteral("--output"), folder});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (const char* file : {"gazetteer.ja.utf8", "description.ja.utf8"}) {
         const QString text = ContentOf(folder + u'/' + QString::fromLatin1(file));
@@ -111,13 +110,13 @@ TEST(UserTextOutput, LintTextEscapesTheFileAndTheQuotedNamesAndJsonKeepsThemAsTh
     for (const ControlName& name : ControlNames())
         EXPECT_TRUE(text.out.contains(u'「' + name.terminal + u'」')) << name.terminal.toStdString();
 
-    const CommandRun json = RunBinary(QStringLiteral("kzpano-lint"), {data, QStringLiteral("--format"),
-                                                                      QStringLiteral("json")});
+    const CommandRun json
+        = RunBinary(QStringLiteral("kzpano-lint"), {data, QStringLiteral("--format"), QStringLiteral("json")});
     EXPECT_TRUE(json.out.contains(QStringLiteral("\\u001b"))) << "JSON's own escape";
     const QJsonArray findings = QJsonDocument::fromJson(json.outBytes).array();
     ASSERT_EQ(findings.size(), lines.size());
     QString messages;
-    for (const QJsonValue& finding : findings) {
+    for (const QJsonValue finding : findings) {
         EXPECT_EQ(finding[QStringLiteral("file")].toString(), data);
         messages += finding[QStringLiteral("message")].toString();
     }
@@ -140,11 +139,11 @@ TEST(UserTextOutput, LintReportsAFileNameHoldingPatternMarksAsItIs)
         const QString file = files.writeBytes(QString::fromLatin1(name), kzd);
         const CommandRun text = RunBinary(QStringLiteral("kzpano-lint"), {file});
         EXPECT_EQ(text.out, QString(expected.out).replace(plain, file)) << name;
-        const QJsonArray json = QJsonDocument::fromJson(
-                                    RunBinary(QStringLiteral("kzpano-lint"),
-                                              {file, QStringLiteral("--format"), QStringLiteral("json")})
-                                        .outBytes)
-                                    .array();
+        const QJsonArray json
+            = QJsonDocument::fromJson(
+                  RunBinary(QStringLiteral("kzpano-lint"), {file, QStringLiteral("--format"), QStringLiteral("json")})
+                      .outBytes)
+                  .array();
         ASSERT_EQ(json.size(), expected.out.count(u'\n')) << name;
         EXPECT_EQ(json[0][QStringLiteral("file")].toString(), file);
         EXPECT_EQ(json[0][QStringLiteral("code")].toString(), u"KZ010");
@@ -167,14 +166,20 @@ TEST(UserTextOutput, AFailureEchoingAnArgumentStaysOneLineOnStandardError)
         int exitCode;
     } cases[] = {
         {"kzpano-table", {missing}, files.path(QStringLiteral("gone")) + shown, 1},
-        {"kzpano-export", {missing, QStringLiteral("--format"), QStringLiteral("svg")},
-         files.path(QStringLiteral("gone")) + shown, 1},
-        {"kzpano-align", {missing, QStringLiteral("--target"), QStringLiteral("0")},
-         files.path(QStringLiteral("gone")) + shown, 1},
+        {"kzpano-export",
+         {missing, QStringLiteral("--format"), QStringLiteral("svg")},
+         files.path(QStringLiteral("gone")) + shown,
+         1},
+        {"kzpano-align",
+         {missing, QStringLiteral("--target"), QStringLiteral("0")},
+         files.path(QStringLiteral("gone")) + shown,
+         1},
         {"kzpano-lint", {missing}, files.path(QStringLiteral("gone")) + shown, 2},
         {"kzpano-table", {data, QStringLiteral("--bogus") + forged}, QStringLiteral("--bogus") + shown, 2},
-        {"kzpano-export", {data, QStringLiteral("--format"), QStringLiteral("svg") + forged},
-         QStringLiteral("svg") + shown, 2},
+        {"kzpano-export",
+         {data, QStringLiteral("--format"), QStringLiteral("svg") + forged},
+         QStringLiteral("svg") + shown,
+         2},
         {"kzpano-table", {data, data + forged}, data + shown, 2},
     };
     for (const auto& c : cases) {
