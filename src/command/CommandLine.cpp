@@ -33,20 +33,23 @@ namespace {
         return std::nullopt;
     }
 
-    // Qt reads arguments as UTF-8 and puts U+FFFD for any other byte: such a name would open, or be
-    // written as, another file than the one given. Nothing but what reads back to the same bytes is taken.
-    std::variant<QStringList, Failure> ArgumentsOf(const QList<QByteArray>& raw)
+    // The arguments as text. On Unix they are bytes, which Qt reads as UTF-8 with U+FFFD for any other
+    // byte: such a name would open, or be written as, another file than the one given, so only what
+    // reads back to the same bytes is taken. Windows gives the wide command line, where nothing is lost.
+    std::variant<QStringList, Failure> ArgumentsOf(int argc, const char* const argv[])
     {
-        QStringList arguments;
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            QString text = QFile::decodeName(raw[i]);
-            if (QFile::encodeName(text) != raw[i])
+        QStringList arguments = QCoreApplication::arguments().mid(1);
+#ifdef Q_OS_WIN
+        Q_UNUSED(argc);
+        Q_UNUSED(argv);
+#else
+        for (qsizetype i = 0; i < arguments.size() && i + 1 < argc; ++i)
+            if (QFile::encodeName(arguments[i]) != QByteArray(argv[i + 1]))
                 return Failure{exitWrongCall,
-                               QString::number(i + 1) + QStringLiteral(" 番目の引数「") + text
+                               QString::number(i + 1) + QStringLiteral(" 番目の引数「") + arguments[i]
                                    + QStringLiteral("」は UTF-8 ではありません。"
                                                     "ファイル名は UTF-8 で書かれたものだけを扱えます")};
-            arguments << std::move(text);
-        }
+#endif
         return arguments;
     }
 
@@ -233,9 +236,6 @@ std::optional<int> AnswerHelpOrVersion(const Program& program, const ParsedArgum
 
 int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction run)
 {
-    QList<QByteArray> raw;
-    for (int i = 1; i < argc; ++i)
-        raw << QByteArray(argv[i]);
     QCoreApplication application(argc, argv);
     // Unbuffered: every write reaches the system at once, and a failed one is remembered.
     QFile in, out, err;
@@ -243,7 +243,7 @@ int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction
     out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(2, QIODevice::WriteOnly | QIODevice::Unbuffered);
     Streams streams{in, out, err};
-    const auto arguments = ArgumentsOf(raw);
+    const auto arguments = ArgumentsOf(argc, argv);
     if (const auto* failure = std::get_if<Failure>(&arguments))
         return Fail(program, streams, *failure);
     const int exitCode = run(std::get<QStringList>(arguments), streams);
