@@ -62,9 +62,11 @@ const std::vector<ControlName>& ControlNames()
     static const std::vector<ControlName> names = {
         {QByteArray("E\x1B[31m"), QStringLiteral("E\x1B[31m"), QStringLiteral("E\uFFFD[31m"),
          QStringLiteral("E\\x1B[31m")},
-        {QByteArray("N\0a", 3), QString::fromUtf16(u"N\0a", 3), QStringLiteral("N\uFFFDa"), QStringLiteral("N\\x00a")},
-        {QByteArray("B\a\fC"), QStringLiteral("B\a\fC"), QStringLiteral("B\uFFFD\uFFFDC"),
-         QStringLiteral("B\\x07\\x0CC")},
+        {QByteArray("N\0\fa", 4), QString::fromUtf16(u"N\0\fa", 4), QStringLiteral("N\uFFFD\uFFFDa"),
+         QStringLiteral("N\\x00\\x0Ca")},
+        // Nothing but controls, an empty name would hide that there was one; DEL is no Shift-JIS character.
+        {QByteArray("\a\x1B\x7F"), QStringLiteral("\a\x1B\x1A"), QStringLiteral("\uFFFD\uFFFD\uFFFD"),
+         QStringLiteral("\\x07\\x1B\\x1A")},
         {QByteArray("U\x80"), QStringLiteral("U\x1A"), QStringLiteral("U\uFFFD"), QStringLiteral("U\\x1A")},
         {QByteArray("\\x1B"), QStringLiteral("\\x1B"), QStringLiteral("\\x1B"), QStringLiteral("\\\\x1B")},
     };

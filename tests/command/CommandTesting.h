@@ -45,8 +45,8 @@ struct ControlName {
     QString terminal;  ///< on standard error and in the data check's text form
 };
 
-/// ESC, NUL, BEL with FF, a byte Shift-JIS cannot read (U+001A) and the four
-/// characters \x1B.
+/// ESC, NUL with FF, a name of BEL, ESC and DEL (read as U+001A) alone, a
+/// byte Shift-JIS cannot read (U+001A) and the four characters \x1B.
 const std::vector<ControlName>& ControlNames();
 
 /// A data file whose targets 0, 1, … carry ControlNames(), far enough apart
