@@ -1,6 +1,7 @@
 #include "command/CommandLine.h"
 
 #include "data/DataFileReader.h"
+#include "io/FileWrite.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
 #include "text/NumericText.h"
@@ -8,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -205,8 +205,7 @@ std::optional<Failure> WriteOutput(const QString& path, const QByteArray& bytes,
             return Failure{exitBadData, QStringLiteral("標準出力に書き込めませんでした")};
         return std::nullopt;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!WriteFileAtomically(path, bytes))
         return Failure{exitBadData, QStringLiteral("ファイルに書き込めませんでした: ") + path};
     return std::nullopt;
 }
