@@ -101,9 +101,11 @@ namespace {
             viewpoint.longitude_deg = *longitude;
             viewpoint.elevation_m = *elevation;
         } else if (given.has(QStringLiteral("--viewpoint"))) {
-            const QStringList texts = given.options.value(QStringLiteral("--viewpoint"));
-            if (!IsNumericText(texts[0]) || !IsNumericText(texts[1]) || !IsNumericText(texts[2]))
-                return WrongCall(QStringLiteral("--viewpoint: ") + Messages::missingInput());
+            // Checked as every command checks it, then read as a draw reads the main window's fields.
+            const auto options = DrawOptionsOf(given);
+            if (const auto* failure = std::get_if<Failure>(&options))
+                return *failure;
+            const std::array<QString, 3>& texts = *std::get<DrawOptions>(options).viewpoint;
             const ViewpointDegrees degrees = ViewpointToDegrees(texts[0], texts[1]);
             viewpoint.latitude_deg = degrees.latitude_deg;
             viewpoint.longitude_deg = degrees.longitude_deg;
@@ -178,16 +180,18 @@ namespace {
         if (const auto* failure = std::get_if<ConvertFailure>(&written))
             return Fail(convertProgram, streams, BadData(failure->message));
         const DataFileOutput& output = std::get<DataFileOutput>(written);
+        if (const std::optional<Failure> failure
+            = WriteOutput(given.has(QStringLiteral("--output")) ? given.value(QStringLiteral("--output"))
+                                                                 : QStringLiteral("-"),
+                          output.bytes, streams))
+            return Fail(convertProgram, streams, *failure);
+        // What was left out and mended is told of a file that was written; a failure is the one line.
         for (const QString& note : output.notes)
             Warn(convertProgram, streams, note);
         if (!std::get<DataFileRequest>(request).viewpoint)
             Warn(convertProgram, streams,
                  QStringLiteral("視点の行を書いていません。描画の前に視点を入力するか、--viewpoint か --site で"
                                 "書いて下さい"));
-        if (const std::optional<Failure> failure = WriteOutput(
-                given.has(QStringLiteral("--output")) ? given.value(QStringLiteral("--output")) : QStringLiteral("-"),
-                output.bytes, streams))
-            return Fail(convertProgram, streams, *failure);
         return exitSuccess;
     }
 

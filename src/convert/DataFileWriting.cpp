@@ -60,13 +60,13 @@ bool ShiftJisHolds(QStringView character)
 // Tenths of a second, rounded; the caller keeps the value within 0 to 180 degrees.
 long long TenthsOf(double degrees) { return std::llround(degrees * double(tenthsPerDegree)); }
 
+QString Padded(long long value, qsizetype digits) { return QString::number(value).rightJustified(digits, u'0'); }
+
 QString PackedText(long long tenths, int degreeDigits)
 {
     return QStringLiteral("%1.%2%3%4")
-        .arg(tenths / tenthsPerDegree, degreeDigits, 10, QChar(u'0'))
-        .arg(tenths / tenthsPerMinute % 60, 2, 10, QChar(u'0'))
-        .arg(tenths / tenthsPerSecond % 60, 2, 10, QChar(u'0'))
-        .arg(tenths % tenthsPerSecond);
+        .arg(Padded(tenths / tenthsPerDegree, degreeDigits), Padded(tenths / tenthsPerMinute % 60, 2),
+             Padded(tenths / tenthsPerSecond % 60, 2), QString::number(tenths % tenthsPerSecond));
 }
 
 QString ViewpointText(double degrees, int degreeDigits)
@@ -90,7 +90,7 @@ QString ElevationText(double elevation_m)
 
 bool IsNameBlank(QChar c) { return c != u'\u3000' && (c.isSpace() || c == fieldBlank); }
 
-// The characters of `text` that Shift-JIS holds, 〓 for the others; control characters dropped.
+// The characters of `text` that Shift-JIS holds, 〓 for each other one and for each control character.
 QString HeldText(QStringView text, bool& lostCharacters)
 {
     QString held;
@@ -98,11 +98,10 @@ QString HeldText(QStringView text, bool& lostCharacters)
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView character = text.sliced(i, length);
-        if (character.front().category() != QChar::Other_Control) {
-            const bool holds = ShiftJisHolds(character);
-            held += holds ? character : QStringView(&replacementCharacter, 1);
-            lostCharacters |= !holds;
-        }
+        // A control character is kept as one mark too, never dropped.
+        const bool holds = character.front().category() != QChar::Other_Control && ShiftJisHolds(character);
+        held += holds ? character : QStringView(&replacementCharacter, 1);
+        lostCharacters |= !holds;
         i += length;
     }
     return held;
@@ -118,7 +117,7 @@ QString CommentText(QString text)
 
 QString PointLabel(const SourcePoint& point, qsizetype index)
 {
-    return point.name.trimmed().isEmpty() ? QStringLiteral("%1 番目の点").arg(index + 1)
+    return point.name.trimmed().isEmpty() ? QStringLiteral("%1 番目の点").arg(QString::number(index + 1))
                                           : QStringLiteral("点「%1」").arg(point.name.trimmed());
 }
 
@@ -207,11 +206,10 @@ std::variant<DataFileOutput, ConvertFailure> WriteDataFileText(const std::vector
     const int fitting = (lastOfHundred - request.firstNumber) / step + 1;
     if (qsizetype(kept.size()) > fitting)
         return ConvertFailure{QStringLiteral("点が %1 個ありますが、%2 番から %3 番までに%4番号を振れるのは %5 個です")
-                                  .arg(kept.size())
-                                  .arg(request.firstNumber, 3, 10, QChar(u'0'))
-                                  .arg(lastOfHundred, 3, 10, QChar(u'0'))
-                                  .arg(request.join ? QStringLiteral("続けて") : QStringLiteral("一つおきに"))
-                                  .arg(fitting)};
+                                  .arg(QString::number(kept.size()), Padded(request.firstNumber, pointNumberLength),
+                                       Padded(lastOfHundred, pointNumberLength),
+                                       request.join ? QStringLiteral("続けて") : QStringLiteral("一つおきに"),
+                                       QString::number(fitting))};
 
     const QString lineEnd = QStringLiteral("\r\n");
     QString text = QStringLiteral("; kzpano-convert で %1 から変換（%2）")
@@ -232,7 +230,7 @@ std::variant<DataFileOutput, ConvertFailure> WriteDataFileText(const std::vector
             output.notes << QStringLiteral("点「%1」の名前の Shift-JIS にない文字を「〓」にしました: %2")
                                 .arg(p.name.trimmed(), name.text);
         text += Line(name.text, PackedLatitudeText(p.latitude_deg), PackedLongitudeText(p.longitude_deg),
-                     ElevationText(*p.elevation_m), QStringLiteral("&%1").arg(number, 3, 10, QChar(u'0')))
+                     ElevationText(*p.elevation_m), QString(pointMark) + Padded(number, pointNumberLength))
             + lineEnd;
         number += step;
         ++output.written;

@@ -22,8 +22,9 @@ struct MendedName {
 
 /// The name made one field the reader keeps whole: blanks inside become
 /// "_"; a first character that makes the line ignored, "&" and "X" take
-/// their full-width forms; characters Shift-JIS lacks become 〓 (the usual
-/// other forms of 〜, −, ‖ and a few more become the codec's own).
+/// their full-width forms; characters Shift-JIS lacks and control characters
+/// become 〓, one for each (the usual other forms of 〜, −, ‖ and a few more
+/// become the codec's own).
 MendedName DataFileName(QStringView name);
 
 /// The latitude field DD.MMSSs of a point line (0 to 90 degrees), rounded to the tenth of a second.

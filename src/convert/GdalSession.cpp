@@ -24,7 +24,8 @@ QString GdalSession::lastError() { return QString::fromUtf8(CPLGetLastErrorMsg()
 MemoryFile::MemoryFile(const QString& suffix, const QByteArray& bytes)
 {
     static QAtomicInteger<int> count;
-    path_ = QStringLiteral("/vsimem/kzpano-convert-%1%2").arg(count.fetchAndAddRelaxed(1)).arg(suffix).toUtf8();
+    path_
+        = (QStringLiteral("/vsimem/kzpano-convert-") + QString::number(count.fetchAndAddRelaxed(1)) + suffix).toUtf8();
     if (bytes.isEmpty())
         return;
     if (VSILFILE* file = VSIFOpenL(path_.constData(), "wb")) {

@@ -6,6 +6,7 @@
 #include "sight/Sight.h"
 #include "text/Messages.h"
 #include "text/NumericText.h"
+#include "text/OutputText.h"
 #include "text/Units.h"
 
 #include <QStringList>
@@ -36,7 +37,7 @@ struct FeatureDeleter {
 
 QString KindOf(int number) { return IsTargetNumber(number) ? QStringLiteral("target") : QStringLiteral("obstacle"); }
 
-QString NumberText(int number) { return QStringLiteral("%1").arg(number, 3, 10, QChar(u'0')); }
+QString NumberText(int number) { return QString::number(number).rightJustified(pointNumberLength, u'0'); }
 
 struct FormatTraits {
     const char* driver;
@@ -168,8 +169,12 @@ bool WritePoints(Writer& writer, const PointExport& points, ExportFormat format,
                 feature->SetField(index, *i);
             else if (const double* d = std::get_if<double>(&*value))
                 feature->SetField(index, *d);
-            else
-                feature->SetField(index, std::get<QString>(*value).toUtf8().constData());
+            else  // XML and CSV cannot hold every control character; GeoJSON escapes them
+                feature->SetField(index,
+                                  (format == ExportFormat::GeoJson ? std::get<QString>(*value)
+                                                                   : DataFileText(std::get<QString>(*value)))
+                                      .toUtf8()
+                                      .constData());
         }
         if (traits.geometry) {
             OGRPoint point(p.longitude_deg, p.latitude_deg);
@@ -230,7 +235,7 @@ bool WriteKmlViewpoint(Writer& writer, const ExportedViewpoint& viewpoint)
             return false;
     }
     const Feature feature(OGRFeature::CreateFeature(layer->GetLayerDefn()));
-    feature->SetField("name", viewpoint.name.toUtf8().constData());
+    feature->SetField("name", DataFileText(viewpoint.name).toUtf8().constData());
     feature->SetField("latitude_deg", viewpoint.latitude_deg);
     feature->SetField("longitude_deg", viewpoint.longitude_deg);
     feature->SetField("elevation_m", viewpoint.elevation_m);

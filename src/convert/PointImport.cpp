@@ -193,8 +193,7 @@ std::variant<std::vector<SourcePoint>, ConvertFailure> ReadCsv(const QString& pa
             const std::optional<double> angle = ParseAngleText(text, axis);
             if (!angle)
                 return ConvertFailure{QStringLiteral("CSV の %1 行目の%2「%3」が角度として読めません")
-                                          .arg(row)
-                                          .arg(QString::fromUtf16(column->what), text)};
+                                          .arg(QString::number(row), QString::fromUtf16(column->what), text)};
             *degrees = *angle;
         }
         p.name = FieldText(*feature, columns[2].index);

@@ -33,7 +33,8 @@ ImportWindow::ImportWindow(QWidget* parent, const QString& fileName, qsizetype c
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
 
-    Named(AddLabel(this, QStringLiteral("%1 から %2 点を読みました").arg(fileName).arg(count), 240, 255, 5880, 300),
+    Named(AddLabel(this, QStringLiteral("%1 から %2 点を読みました").arg(fileName, QString::number(count)), 240, 255,
+                   5880, 300),
           "lblSource");
     Named(AddLabel(this, QStringLiteral("番号の始まり（0～99 対象、100～ 障害）"), 240, 705, 4080, 300, captionBlue()),
           "Label1");

@@ -81,13 +81,19 @@ TEST_P(DataFileNameMending, KeepsTheLineAsMeantAndSaysWhatShiftJisLost)
 }
 
 const NameCase nameCases[] = {
-    {u"Mt. Fuji", u"Ｍt._Fuji", false}, {u";comment", u"；comment", false},
-    {u"-ridge", u"－ridge", false},     {u":colon", u"：colon", false},
-    {u"　 高尾山 ", u"高尾山", false},  {u"X岳&Y", u"Ｘ岳＆Y", false},
-    {u"富士\t山", u"富士_山", false},   {u"一　二", u"一　二", false},  // a full-width blank inside is the reader's too
-    {u"〜山", u"～山", false},                                          // the wave dash as the codec writes it
-    {u"～山", u"～山", false},          {u"Mont Blanc été", u"Ｍont_Blanc_〓t〓", true},
-    {u"𠮷野山", u"〓野山", true},       {u"", u"無名", false},
+    {u"Mt. Fuji", u"Ｍt._Fuji", false},
+    {u";comment", u"；comment", false},
+    {u"-ridge", u"－ridge", false},
+    {u":colon", u"：colon", false},
+    {u"　 高尾山 ", u"高尾山", false},
+    {u"X岳&Y", u"Ｘ岳＆Y", false},
+    {u"富士\t山", u"富士_山", false},
+    {u"一　二", u"一　二", false},  // a full-width blank inside is the reader's too
+    {u"〜山", u"～山", false},      // the wave dash as the codec writes it
+    {u"～山", u"～山", false},
+    {u"Mont Blanc été", u"Ｍont_Blanc_〓t〓", true},
+    {u"𠮷野山", u"〓野山", true},
+    {u"山\u001B[31m", u"山〓[31m", true},  // a control character stays one mark       {u"", u"無名", false},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DataFileNameMending, testing::ValuesIn(nameCases));
 
