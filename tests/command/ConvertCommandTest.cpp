@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <gdal_priv.h>
+#include <gdal_utils.h>
 #include <ogrsf_frmts.h>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,34 @@ const FormatCase formatCases[] = {
      0},
 };
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertIntoDataFile, testing::ValuesIn(formatCases));
+
+// A KMZ is the KML zipped: made here by GDAL's own writer from the hand-made KML.
+TEST(ConvertIntoDataFile, ReadsTheKmlInsideAKmz)
+{
+    TestFiles files;
+    const QByteArray source = files.writeBytes(QStringLiteral("peaks.kml"), QByteArray(kml)).toUtf8();
+    const QByteArray kmz = files.path(QStringLiteral("peaks.kmz")).toUtf8();
+    GDALAllRegister();
+    GDALDatasetH input = GDALOpenEx(source.constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(input);
+    // An ASCII layer name: the zip entry of a Japanese one loses its characters.
+    const char* const translateArguments[] = {"-f", "LIBKML", "-nln", "peaks", nullptr};
+    GDALVectorTranslateOptions* options
+        = GDALVectorTranslateOptionsNew(const_cast<char**>(translateArguments), nullptr);
+    GDALDatasetH output = GDALVectorTranslate(kmz.constData(), nullptr, 1, &input, options, nullptr);
+    GDALVectorTranslateOptionsFree(options);
+    ASSERT_TRUE(output);
+    GDALClose(output);
+    GDALClose(input);
+
+    const CommandRun run = Convert({QString::fromUtf8(kmz), QStringLiteral("--to"), QStringLiteral("kzd")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const ReadBack back = ReadWithTheReader(run.outBytes);
+    ASSERT_EQ(back.points.size(), 1u);
+    EXPECT_EQ(back.points[0].name, u"富士山");
+    EXPECT_NEAR(back.points[0].latitude_deg, fujiLatitude_deg, packedTolerance_deg);
+    EXPECT_EQ(back.points[0].elevation_m, 3776);
+}
 
 TEST(ConvertIntoDataFile, KeepsThePointsWithinTheDistanceInTheirOrderFromTheViewpoint)
 {
