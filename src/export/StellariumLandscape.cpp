@@ -221,8 +221,7 @@ QByteArray EnglishDescription(const LandscapeSource& source)
 
 }  // namespace
 
-std::vector<HorizonVertex> HorizonList(const std::vector<SkylineSample>& skyline, double fill_deg,
-                                       double lowest_deg)
+std::vector<HorizonVertex> HorizonList(const std::vector<SkylineSample>& skyline, double fill_deg, double lowest_deg)
 {
     // Canonical first: on the list's resolution, off 0° and 180°, each azimuth once.
     std::vector<HorizonVertex> vertices;

@@ -251,7 +251,8 @@ TEST(ExportCommandBinary, StellariumTimeZoneAndFillFollowTheirOptions)
                                       + c.options);
         const std::string call = c.options.join(u' ').toStdString();
         ASSERT_EQ(run.exitCode, 0) << call << ": " << run.err.toStdString();
-        const auto location = IniSection(ContentOf(folder + QStringLiteral("/landscape.ini")), QStringLiteral("location"));
+        const auto location
+            = IniSection(ContentOf(folder + QStringLiteral("/landscape.ini")), QStringLiteral("location"));
         if (c.zone)
             EXPECT_EQ(location.count(QStringLiteral("timezone")) ? location.at(QStringLiteral("timezone")) : QString(),
                       QString::fromLatin1(c.zone))

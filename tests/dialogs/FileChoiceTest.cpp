@@ -238,12 +238,15 @@ TEST(VolumesOf, ListEachRootOnceInOrderAndTheRootFolderWhereNoVolumeIsMountedThe
     };
     const auto m = [](const char* root, const char* name) { return Mount{Latin(root), Latin(name)}; };
     const Case cases[] = {
-        {"a machine", {m("/work", "/dev/vdb"), m("/", "/dev/vda"), m("/proc", "/proc")},
+        {"a machine",
+         {m("/work", "/dev/vdb"), m("/", "/dev/vda"), m("/proc", "/proc")},
          {QStringLiteral("/ [/dev/vda]"), QStringLiteral("/proc"), QStringLiteral("/work [/dev/vdb]")}},
-        {"a chroot: no root in the table", {m("/work", "/dev/vdb"), m("/proc", "/proc")},
+        {"a chroot: no root in the table",
+         {m("/work", "/dev/vdb"), m("/proc", "/proc")},
          {QStringLiteral("/"), QStringLiteral("/proc"), QStringLiteral("/work [/dev/vdb]")}},
         {"an empty table", {}, {QStringLiteral("/")}},
-        {"a folder mounted over twice", {m("/", "/"), m("/tmp", "tmpfs"), m("/tmp", "tmpfs")},
+        {"a folder mounted over twice",
+         {m("/", "/"), m("/tmp", "tmpfs"), m("/tmp", "tmpfs")},
          {QStringLiteral("/"), QStringLiteral("/tmp [tmpfs]")}},
     };
     for (const Case& c : cases) {

@@ -62,10 +62,10 @@ TEST(HorizonList, CoversTheCircleWithoutWideGapsAndAvoidsNorthAndSouth)
         // Every sample is on the list with its value: the skyline where covered, the fill elsewhere.
         for (const SkylineSample& s : Skyline(step_deg, 170, 190)) {
             const double at = s.azimuth_deg == 0 || s.azimuth_deg == 180 ? s.azimuth_deg + 1e-5 : s.azimuth_deg;
-            const auto v = std::find_if(list.begin(), list.end(),
-                                        [&](const HorizonVertex& v) { return std::fabs(v.azimuth_deg - at) < 1e-9; });
-            ASSERT_NE(v, list.end()) << at;
-            EXPECT_EQ(v->altitude_deg, s.top ? 2 : -0.7) << at;
+            const auto found = std::find_if(
+                list.begin(), list.end(), [&](const HorizonVertex& v) { return std::fabs(v.azimuth_deg - at) < 1e-9; });
+            ASSERT_NE(found, list.end()) << at;
+            EXPECT_EQ(found->altitude_deg, s.top ? 2 : -0.7) << at;
         }
     }
 }
@@ -88,10 +88,10 @@ TEST(HorizonList, PutsNoVertexBelowTheLowestAltitude)
         for (const HorizonVertex& v : list)
             ASSERT_GE(v.altitude_deg, c.lowest_deg) << c.what << " at " << v.azimuth_deg;
         const auto at = [&](double azimuth_deg) {
-            const auto v = std::find_if(list.begin(), list.end(), [&](const HorizonVertex& v) {
+            const auto found = std::find_if(list.begin(), list.end(), [&](const HorizonVertex& v) {
                 return std::fabs(v.azimuth_deg - azimuth_deg) < 1e-9;
             });
-            return v == list.end() ? std::nan("") : v->altitude_deg;
+            return found == list.end() ? std::nan("") : found->altitude_deg;
         };
         EXPECT_EQ(at(181), c.covered_deg) << c.what;
         EXPECT_EQ(at(90), c.uncovered_deg) << c.what;
@@ -115,21 +115,21 @@ TEST_P(DefaultTimeZones, AreTokyosWithinJapanAndItsSeasOnly)
         EXPECT_EQ(zone, std::nullopt) << c.latitude_deg << " " << c.longitude_deg;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, DefaultTimeZones,
-    ::testing::Values(TimeZoneCase{35.626, 139.245, "Asia/Tokyo"},    // 高尾山
-                      TimeZoneCase{24.34, 124.16, "Asia/Tokyo"},       // 石垣島
-                      TimeZoneCase{45.41, 141.67, "Asia/Tokyo"},       // 稚内
-                      TimeZoneCase{20, 122, "Asia/Tokyo"},             // the corners belong to it
-                      TimeZoneCase{46, 154, "Asia/Tokyo"},             //
-                      TimeZoneCase{20.42, 136.07, "Asia/Tokyo"},       // 沖ノ鳥島
-                      TimeZoneCase{19.9999, 136.07, nullptr},          // just outside, on each side
-                      TimeZoneCase{46.0001, 142, nullptr},             //
-                      TimeZoneCase{25.03, 121.9999, nullptr},          //
-                      TimeZoneCase{24.28, 154.0001, nullptr},          //
-                      TimeZoneCase{-35.6, 139.2, nullptr},             // the same numbers south of the equator
-                      TimeZoneCase{35.6, -139.2, nullptr},             // and west of Greenwich
-                      TimeZoneCase{39.742476, -105.1786, nullptr}));  // Golden, Colorado
+INSTANTIATE_TEST_SUITE_P(Places, DefaultTimeZones,
+                         ::testing::Values(TimeZoneCase{35.626, 139.245, "Asia/Tokyo"},  // 高尾山
+                                           TimeZoneCase{24.34, 124.16, "Asia/Tokyo"},    // 石垣島
+                                           TimeZoneCase{45.41, 141.67, "Asia/Tokyo"},    // 稚内
+                                           TimeZoneCase{20, 122, "Asia/Tokyo"},          // the corners belong to it
+                                           TimeZoneCase{46, 154, "Asia/Tokyo"},          //
+                                           TimeZoneCase{20.42, 136.07, "Asia/Tokyo"},    // 沖ノ鳥島
+                                           TimeZoneCase{19.9999, 136.07, nullptr},       // just outside, on each side
+                                           TimeZoneCase{46.0001, 142, nullptr},          //
+                                           TimeZoneCase{25.03, 121.9999, nullptr},       //
+                                           TimeZoneCase{24.28, 154.0001, nullptr},       //
+                                           TimeZoneCase{-35.6, 139.2,
+                                                        nullptr},  // the same numbers south of the equator
+                                           TimeZoneCase{35.6, -139.2, nullptr},            // and west of Greenwich
+                                           TimeZoneCase{39.742476, -105.1786, nullptr}));  // Golden, Colorado
 
 TEST(IsKnownTimeZone, TakesTheSystemsZoneNamesOnly)
 {
