@@ -83,4 +83,25 @@ void BM_DrawPanorama(benchmark::State& state)
 }
 BENCHMARK(BM_DrawPanorama)->Unit(benchmark::kMicrosecond);
 
+// The draw when the picture changes every time (two zooms in turn): the painting itself, never skipped.
+void BM_DrawChangingPanorama(benchmark::State& state)
+{
+    auto program = std::make_unique<ProgramState>();
+    program->dataFileOpened = true;
+    program->dataFilePath = DataFile().path();
+    const DrawInputs inputs{QStringLiteral("35.1234"), QStringLiteral("139.1234"), QStringLiteral("100"),
+                            QStringLiteral("0"), QStringLiteral("14.7")};
+    PictureBox picture(nullptr, pictureWidth_twips, pictureHeight_twips, pictureBackground(), GothicFont(9.75));
+    int draws = 0;
+    for (auto _ : state) {
+        program->zoomCode = ++draws % 2 == 0 ? zoomCodeFull : zoomCodeThree;
+        const DrawResult result = ComputeDraw(*program, inputs);
+        if (result.status != DrawStatus::Drawn)
+            state.SkipWithError("the generated file did not draw");
+        PaintPanorama(picture, result.picture);
+        benchmark::DoNotOptimize(picture.image().constBits());
+    }
+}
+BENCHMARK(BM_DrawChangingPanorama)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -6,8 +6,8 @@
 
 void PaintPanorama(PictureBox& picture, const PanoramaPicture& panorama)
 {
-    picture.clear();
-    PictureBox::Drawer drawer = picture.drawer();  // one painter for the whole picture
+    // One painter for the whole picture, and none when the picture shows it already.
+    PictureBox::Drawer drawer = picture.redrawer();
     for (const PictureElement& element : panorama.elements) {
         if (const auto* line = std::get_if<PictureLine>(&element)) {
             drawer.line(line->from.x_twips, line->from.y_twips, line->to.x_twips, line->to.y_twips,

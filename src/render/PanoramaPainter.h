@@ -4,5 +4,6 @@
 class PictureBox;
 struct PanoramaPicture;
 
-/// Clears the picture and paints every element in order.
+/// Clears the picture and paints every element in order; a picture that
+/// shows these elements already only loses its marker, as with a clear.
 void PaintPanorama(PictureBox& picture, const PanoramaPicture& panorama);

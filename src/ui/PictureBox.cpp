@@ -70,15 +70,38 @@ void PictureBox::drawText(double x_twips, double y_twips, const QString& text)
     drawer().text(x_twips, y_twips, text);
 }
 
-PictureBox::Drawer::Drawer(PictureBox& picture)
+PictureBox::Drawer::Drawer(PictureBox& picture, bool wholePicture)
     : picture_(picture)
-    , imagePainter_(std::make_unique<QPainter>(&picture.image_))
-    , screenPainter_(picture.screenImage_.isNull() ? nullptr : std::make_unique<QPainter>(&picture.screenImage_))
+    , wholePicture_(wholePicture)
 {
+    if (!wholePicture_)
+        startPainting();
+}
+
+void PictureBox::Drawer::startPainting()
+{
+    imagePainter_ = std::make_unique<QPainter>(&picture_.image_);
+    if (!picture_.screenImage_.isNull())
+        screenPainter_ = std::make_unique<QPainter>(&picture_.screenImage_);
 }
 
 PictureBox::Drawer::~Drawer()
 {
+    if (wholePicture_) {
+        // The same picture again (a redraw of an unchanged file) is already there to the pixel.
+        if (drawn_ == picture_.drawings_) {
+            picture_.marker_.reset();
+        } else {
+            picture_.clear();
+            startPainting();
+            for (const Drawing& drawing : drawn_) {
+                picture_.paint(*imagePainter_, picture_.image_, drawing);
+                if (screenPainter_)
+                    picture_.paint(*screenPainter_, picture_.screenImage_, drawing);
+            }
+            picture_.drawings_ = std::move(drawn_);
+        }
+    }
     imagePainter_.reset();  // the painting is done before the picture is shown again
     screenPainter_.reset();
     picture_.update();
@@ -88,6 +111,10 @@ void PictureBox::Drawer::line(double x1_twips, double y1_twips, double x2_twips,
 {
     const Drawing line = Line{QPoint(TwipsToPixels(x1_twips), TwipsToPixels(y1_twips)),
                               QPoint(TwipsToPixels(x2_twips), TwipsToPixels(y2_twips)), colour};
+    if (wholePicture_) {
+        drawn_.push_back(line);
+        return;
+    }
     picture_.paint(*imagePainter_, picture_.image_, line);
     if (screenPainter_)
         picture_.paint(*screenPainter_, picture_.screenImage_, line);
@@ -97,6 +124,10 @@ void PictureBox::Drawer::line(double x1_twips, double y1_twips, double x2_twips,
 void PictureBox::Drawer::text(double x_twips, double y_twips, const QString& text)
 {
     const Drawing drawn = Text{QPoint(TwipsToPixels(x_twips), TwipsToPixels(y_twips)), text};
+    if (wholePicture_) {
+        drawn_.push_back(drawn);
+        return;
+    }
     picture_.paint(*imagePainter_, picture_.image_, drawn);
     if (screenPainter_)
         picture_.paint(*screenPainter_, picture_.screenImage_, drawn);

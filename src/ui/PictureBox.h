@@ -20,6 +20,19 @@ class QPainter;
 class PictureBox : public QFrame {
     Q_OBJECT
 
+    // What is drawn, in pixels of the persistent image.
+    struct Line {
+        QPoint from, to;  // pixels of the persistent image
+        QColor colour;
+        bool operator==(const Line&) const = default;
+    };
+    struct Text {
+        QPoint topLeft;
+        QString text;
+        bool operator==(const Text&) const = default;
+    };
+    using Drawing = std::variant<Line, Text>;
+
 public:
     /// A picture box of `width_twips` × `height_twips` outside, with a one-pixel border.
     PictureBox(QWidget* parent, double width_twips, double height_twips, const QColor& background, const QFont& font);
@@ -43,12 +56,19 @@ public:
 
     private:
         friend class PictureBox;
-        explicit Drawer(PictureBox& picture);
+        Drawer(PictureBox& picture, bool wholePicture);
+        void startPainting();
         PictureBox& picture_;
+        bool wholePicture_;
+        std::vector<Drawing> drawn_;  // for a whole picture, until the end
         std::unique_ptr<QPainter> imagePainter_;
         std::unique_ptr<QPainter> screenPainter_;  // only while the screen keeps a copy of its own
     };
-    Drawer drawer() { return Drawer(*this); }
+    Drawer drawer() { return Drawer(*this, false); }
+    /// A drawer for a whole new picture: the picture is cleared and what was
+    /// drawn is painted once the drawer goes out of scope, or, when it is what
+    /// the picture already shows, only the marker goes as with a clear.
+    Drawer redrawer() { return Drawer(*this, true); }
 
     /// The persistent image, one pixel per 15 twips whatever the screen: what is saved.
     const QImage& image() const { return image_; }
@@ -67,15 +87,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    struct Line {
-        QPoint from, to;  // pixels of the persistent image
-        QColor colour;
-    };
-    struct Text {
-        QPoint topLeft;
-        QString text;
-    };
-    using Drawing = std::variant<Line, Text>;
 
     void paint(QPainter& painter, QImage& target, const Drawing& drawing) const;
     /// The screen's copy of the image at `ratio` device pixels per pixel, drawn afresh from the drawings.

@@ -147,4 +147,40 @@ TEST_F(PanoramaPainterTest, ALabelLaidOutOnceIsPaintedAsTheTextItselfWouldBe)
     }
 }
 
+TEST_F(PanoramaPainterTest, TheSamePictureAgainIsLeftAsItWasButForTheMarker)
+{
+    place(0, 100, 20);
+    place(1, 100.3, 40);
+    place(100, 99.8, 10);
+    place(101, 100.5, 15);
+    // What a picture box of its own paints for each zoom: what every later paint must show.
+    auto freshPainting = [&](double zoomFactor) {
+        PictureBox fresh{nullptr, 7020, 5025, background, GothicFont(9.75)};
+        PaintPanorama(fresh, LayOutPanorama(*table, zoomFactor));
+        return fresh.image();
+    };
+    const QImage atOne = freshPainting(1);
+    const QImage atHalf = freshPainting(0.5);
+    ASSERT_NE(atOne, atHalf);
+    const struct Step {
+        const char* what;
+        double zoomFactor;  // 0: a clear
+        const QImage* shown;
+    } steps[] = {{"first", 1, &atOne},   {"same again", 1, &atOne}, {"another zoom", 0.5, &atHalf},
+                 {"back", 1, &atOne},    {"cleared", 0, nullptr},   {"after the clear", 1, &atOne},
+                 {"same again", 1, &atOne}};
+    for (const Step& step : steps) {
+        picture.setMarker(QPointF(100, 100));
+        if (step.zoomFactor == 0) {
+            picture.clear();
+            continue;
+        }
+        EXPECT_EQ(paint(step.zoomFactor), *step.shown) << step.what;
+        EXPECT_FALSE(picture.marker()) << step.what << ": the ring goes with every draw";
+    }
+    // A line drawn over the picture by hand is not the picture any more: the next paint paints it all.
+    picture.drawLine(0, 0, 3000, 3000, Qt::red);
+    EXPECT_EQ(paint(1), atOne);
+}
+
 }  // namespace
