@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Instructions per iteration of the read floor, the computation and the draw,
-# counted by callgrind: unlike the clock, the same on a busy machine.
+# Instructions per iteration of the read floor, the computation and the draw
+# (of the same picture, and of one that changes every time), counted by callgrind: unlike the clock, the same on a busy machine.
 #
 # Usage: bench/instructions.sh          (BUILD_DIR: the build folder, default build)
 #
@@ -41,13 +41,13 @@ count() {
 
 declare -A perIteration
 declare -A callee=([BM_ReadFloor]="QIODevice::readAll()" [BM_ComputePanorama]="ComputeDraw("
-    [BM_DrawPanorama]="PaintPanorama(")
-for name in BM_ReadFloor BM_ComputePanorama BM_DrawPanorama; do
+    [BM_DrawPanorama]="PaintPanorama(" [BM_DrawChangingPanorama]="PaintPanorama(")
+for name in BM_ReadFloor BM_ComputePanorama BM_DrawPanorama BM_DrawChangingPanorama; do
     read -r once onceIterations < <(count "$name" 0 "${callee[$name]}")
     read -r many manyIterations < <(count "$name" 2 "${callee[$name]}")
     perIteration[$name]=$(((many - once) / (manyIterations - onceIterations)))
     printf '%-20s %12d instructions per iteration\n' "$name" "${perIteration[$name]}"
 done
 awk -v f="${perIteration[BM_ReadFloor]}" -v c="${perIteration[BM_ComputePanorama]}" \
-    -v d="${perIteration[BM_DrawPanorama]}" \
-    'BEGIN { printf "compute / floor %.2f, draw / compute %.2f\n", c / f, d / c }'
+    -v d="${perIteration[BM_DrawPanorama]}" -v p="${perIteration[BM_DrawChangingPanorama]}" \
+    'BEGIN { printf "compute / floor %.2f, draw / compute %.2f, changing draw / compute %.2f\n", c / f, d / c, p / c }'

@@ -113,18 +113,19 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
     if (const qsizetype usualPointAt = dmsLength - 2 * twoDigits - 1;
         usualPointAt > 0 && size == dmsLength + 2 && text[size - 1] == u' ' && text[usualPointAt] == u'.') {
         auto digitAt = [&](qsizetype i) { return unsigned(text[i]) - unsigned(u'0'); };
+        // Every character tested, without a branch for each: a field that is not all digits is rare.
         unsigned wholeDegrees = 0;
-        bool digitsOnly = true;
+        bool notDigit = false;
         for (qsizetype i = 0; i < usualPointAt; ++i) {
-            digitsOnly = digitsOnly && digitAt(i) <= 9;
+            notDigit |= digitAt(i) > 9;
             wholeDegrees = wholeDegrees * 10 + digitAt(i);
         }
+        for (qsizetype i = usualPointAt + 1; i <= dmsLength; ++i)
+            notDigit |= digitAt(i) > 9;
         const unsigned minutes = digitAt(usualPointAt + 1) * 10 + digitAt(usualPointAt + 2);
         const unsigned seconds = digitAt(usualPointAt + 3) * 10 + digitAt(usualPointAt + 4);
         const unsigned tenths = digitAt(dmsLength);
-        for (qsizetype i = usualPointAt + 1; i <= dmsLength; ++i)
-            digitsOnly = digitsOnly && digitAt(i) <= 9;
-        if (digitsOnly) {
+        if (!notDigit) {
             const unsigned long long dmsDigits = (wholeDegrees * 100ULL + minutes) * 100 + seconds;
             const double dms = double(dmsDigits) / exactPowerOfTen[2 * twoDigits];
             return {dms,
