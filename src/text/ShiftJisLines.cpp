@@ -201,7 +201,7 @@ const ShiftJisTable& Table()
 }
 
 // Kept between readings: a buffer that grew past this is let go afterwards.
-constexpr qsizetype keptBuffer_bytes = 4 * 1024 * 1024;
+constexpr qsizetype keptBuffer_bytes = qsizetype(4) * 1024 * 1024;
 
 // Line by line with the bytes, unlike ShiftJisLineBlocks: each line's own
 // decoding tells whether its bytes were valid, and an overlong line is passed
@@ -346,7 +346,7 @@ ShiftJisLineBlocks::~ShiftJisLineBlocks()
         b.pending = QByteArray();
     else
         b.pending.resize(0);
-    if (qsizetype(b.decoded.size() * sizeof(char16_t)) > keptBuffer_bytes)
+    if (qsizetype(b.decoded.size()) * qsizetype(sizeof(char16_t)) > keptBuffer_bytes)
         b.decoded = std::vector<char16_t>();
 }
 

@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +31,20 @@ QRect DeviceBlock(QPoint pixel, qreal ratio)
 }
 
 }  // namespace
+
+// Compared by alternative without the variant's own comparison, which could throw in a destructor.
+bool PictureBox::sameDrawings(const std::vector<Drawing>& a, const std::vector<Drawing>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Drawing& x, const Drawing& y) {
+        if (const auto* line = std::get_if<Line>(&x)) {
+            const auto* other = std::get_if<Line>(&y);
+            return other && *line == *other;
+        }
+        const auto* text = std::get_if<Text>(&x);
+        const auto* other = std::get_if<Text>(&y);
+        return text && other && *text == *other;
+    });
+}
 
 PictureBox::PictureBox(QWidget* parent, double width_twips, double height_twips, const QColor& background,
                        const QFont& font)
@@ -80,16 +95,16 @@ PictureBox::Drawer::Drawer(PictureBox& picture, bool wholePicture)
 
 void PictureBox::Drawer::startPainting()
 {
-    imagePainter_ = std::make_unique<QPainter>(&picture_.image_);
+    imagePainter_.emplace(&picture_.image_);
     if (!picture_.screenImage_.isNull())
-        screenPainter_ = std::make_unique<QPainter>(&picture_.screenImage_);
+        screenPainter_.emplace(&picture_.screenImage_);
 }
 
 PictureBox::Drawer::~Drawer()
 {
     if (wholePicture_) {
         // The same picture again (a redraw of an unchanged file) is already there to the pixel.
-        if (drawn_ == picture_.drawings_) {
+        if (sameDrawings(drawn_, picture_.drawings_)) {
             picture_.marker_.reset();
         } else {
             picture_.clear();

@@ -7,15 +7,13 @@
 #include <QFrame>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QPointF>
 #include <QStaticText>
 
-#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
-
-class QPainter;
 
 class PictureBox : public QFrame {
     Q_OBJECT
@@ -61,8 +59,8 @@ public:
         PictureBox& picture_;
         bool wholePicture_;
         std::vector<Drawing> drawn_;  // for a whole picture, until the end
-        std::unique_ptr<QPainter> imagePainter_;
-        std::unique_ptr<QPainter> screenPainter_;  // only while the screen keeps a copy of its own
+        std::optional<QPainter> imagePainter_;
+        std::optional<QPainter> screenPainter_;  // only while the screen keeps a copy of its own
     };
     Drawer drawer() { return Drawer(*this, false); }
     /// A drawer for a whole new picture: the picture is cleared and what was
@@ -88,6 +86,7 @@ protected:
 
 private:
 
+    static bool sameDrawings(const std::vector<Drawing>& a, const std::vector<Drawing>& b);
     void paint(QPainter& painter, QImage& target, const Drawing& drawing) const;
     /// The screen's copy of the image at `ratio` device pixels per pixel, drawn afresh from the drawings.
     void redrawScreenImage(qreal ratio);
