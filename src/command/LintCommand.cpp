@@ -136,7 +136,7 @@ namespace {
         bool anyError() const { return anyError_; }
 
     private:
-        static constexpr qsizetype block_bytes = 64 * 1024;
+        static constexpr qsizetype block_bytes = qsizetype{64} * 1024;
 
         void flush()
         {

@@ -831,7 +831,7 @@ LintStatus LintSeekable(QIODevice& device, const QString& fileName, const LintIn
 // terminal) into `copy`, open and at its start afterwards.
 LineReadStatus Spool(QIODevice& device, QTemporaryFile& copy, const LineReadProgress& progress)
 {
-    constexpr qint64 block_bytes = 64 * 1024;
+    constexpr qint64 block_bytes = qint64{64} * 1024;
     if (!copy.open())
         return LineReadStatus::ReadError;
     QByteArray block(block_bytes, Qt::Uninitialized);

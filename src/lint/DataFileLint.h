@@ -70,7 +70,7 @@ using LintFindingSink = std::function<void(const LintFinding& finding)>;
 
 /// Findings up to about this many bytes wait in memory for the end of the
 /// file; beyond them the file is read a second time to say them in order.
-constexpr qsizetype heldLintFindings_bytes = 8 * 1024 * 1024;
+constexpr qsizetype heldLintFindings_bytes = qsizetype{8} * 1024 * 1024;
 
 /// How a check reads its input.
 struct LintReading {

@@ -172,7 +172,7 @@ TEST(LintCommandBinary, AFindingOnEveryLineOfALongFileNeedsNoMoreMemoryThanAShor
                            ShiftJis(QStringLiteral("視点 35.12340 139.12340 100 X\r\n"))
                                + ShiftJis(QStringLiteral("山Ａ 35.20000 139.00000 1500 &000\r\n")).repeated(repeats));
     // Holding every finding took some 200 MB; reading the file twice, under 20 MB.
-    constexpr quint64 limit_bytes = 64 * 1024 * 1024;
+    constexpr quint64 limit_bytes = quint64{64} * 1024 * 1024;
     const struct {
         const char* what;
         QStringList arguments;
