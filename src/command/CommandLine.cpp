@@ -1,13 +1,13 @@
 #include "command/CommandLine.h"
 
 #include "data/DataFileReader.h"
+#include "io/FileWrite.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
 #include "text/NumericText.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 namespace Command {
 
@@ -177,8 +177,7 @@ std::optional<Failure> WriteOutput(const QString& path, const QByteArray& bytes,
             return Failure{exitBadData, QStringLiteral("標準出力に書き込めませんでした")};
         return std::nullopt;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!WriteFileAtomically(path, bytes))
         return Failure{exitBadData, QStringLiteral("ファイルに書き込めませんでした: ") + path};
     return std::nullopt;
 }
