@@ -80,23 +80,31 @@ namespace {
                  f.code);
     }
 
-    // One element of the array as QJsonDocument writes it within an array:
-    // each of its lines indented once more.
-    QByteArray JsonElement(const LintFinding& f)
+    // Appends one element of the array as QJsonDocument writes it within an
+    // array: each of its lines indented once more.
+    void AppendJsonElement(QByteArray& out, const LintFinding& f)
     {
-        const QByteArray object = QJsonDocument(QJsonObject{
-                                                    {QStringLiteral("file"), f.file},
-                                                    {QStringLiteral("line"), double(f.line)},
-                                                    {QStringLiteral("column"), double(f.column)},
-                                                    {QStringLiteral("severity"), SeverityName(f.severity)},
-                                                    {QStringLiteral("code"), f.code},
-                                                    {QStringLiteral("message"), f.message},
-                                                })
-                                      .toJson(QJsonDocument::Indented);
-        // Strings hold no raw line end: every line end but the last starts a line.
-        QByteArray element = "    " + object.chopped(1);
-        element.replace("\n", "\n    ");
-        return element;
+        // A new object each time: one whose values are replaced keeps the old ones' room.
+        const QJsonObject object{
+            {QStringLiteral("file"), f.file},
+            {QStringLiteral("line"), double(f.line)},
+            {QStringLiteral("column"), double(f.column)},
+            {QStringLiteral("severity"), SeverityName(f.severity)},
+            {QStringLiteral("code"), f.code},
+            {QStringLiteral("message"), f.message},
+        };
+        const QByteArray written = QJsonDocument(object).toJson(QJsonDocument::Indented);
+        // Strings hold no raw line end; the object's last one ends the element.
+        const QByteArrayView lines = QByteArrayView(written).chopped(1);
+        for (qsizetype start = 0; start < lines.size();) {
+            qsizetype end = lines.indexOf('\n', start);
+            if (end < 0)
+                end = lines.size();
+            out.append("    ").append(lines.sliced(start, end - start));
+            if (end < lines.size())
+                out.append('\n');
+            start = end + 1;
+        }
     }
 
     // The findings on standard output as they come, in blocks: the stream is unbuffered.
@@ -116,7 +124,7 @@ namespace {
                 pendingText_ += TextLine(f);  // turned into UTF-8 a block at a time
             } else {
                 pending_ += any_ ? ",\n" : "[\n";
-                pending_ += JsonElement(f);
+                AppendJsonElement(pending_, f);
             }
             any_ = true;
             if (pending_.size() + pendingText_.size() >= block_bytes)
@@ -142,11 +150,11 @@ namespace {
         {
             if (!pendingText_.isEmpty()) {
                 pending_ += pendingText_.toUtf8();
-                pendingText_.clear();
+                pendingText_.resize(0);  // keeps its room for the next block
             }
             if (!failed_ && !pending_.isEmpty() && out_.write(pending_) != pending_.size())
                 failed_ = true;
-            pending_.clear();
+            pending_.resize(0);
         }
 
         Format format_;
