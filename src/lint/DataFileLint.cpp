@@ -160,6 +160,40 @@ QString SeverityWord(LintSeverity severity)
 
 namespace {
 
+// Each thread's table, lent to one check at a time and cleared for it as a
+// draw clears its table: the names keep their room, and a new table costs
+// more than reading a small file. A check within a check gets its own.
+class TableLoan {
+public:
+    TableLoan()
+    {
+        if (lent_) {
+            own_ = std::make_unique<ProgramState>();
+            return;
+        }
+        lent_ = true;
+        threads().pointTable.clear();
+    }
+    ~TableLoan()
+    {
+        if (!own_)
+            lent_ = false;
+    }
+    TableLoan(const TableLoan&) = delete;
+    TableLoan& operator=(const TableLoan&) = delete;
+
+    ProgramState& state() { return own_ ? *own_ : threads(); }
+
+private:
+    static ProgramState& threads()
+    {
+        thread_local const std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();  // too big for the stack
+        return *state;
+    }
+    static thread_local inline bool lent_ = false;
+    std::unique_ptr<ProgramState> own_;
+};
+
 // A pass over the lines, then the checks of the whole file and its draw.
 // While its findings fit in memory the first pass checks every line and
 // holds the findings; once they do not, it only gathers what the checks of
@@ -240,7 +274,8 @@ private:
     qsizetype lineNumber_ = 0;
     QString firstLineText_;  // for the findings about the whole file
 
-    std::unique_ptr<ProgramState> state_ = std::make_unique<ProgramState>();  // the table is too big for the stack
+    TableLoan table_;
+    ProgramState* state_ = &table_.state();
     PointNumbers stored_;
     std::vector<Source> sources_ = std::vector<Source>(pointTableSize);
     ViewpointScan scan_;

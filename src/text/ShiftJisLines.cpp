@@ -201,6 +201,17 @@ private:
     bool skippingOverlongLine_ = false;
 };
 
+// Makes `text` a copy of `characters`, in its own room when no one else holds it.
+void SetText(QString& text, QStringView characters)
+{
+    if (!text.isDetached()) {
+        text = characters.toString();
+        return;
+    }
+    text.resize(characters.size());
+    std::copy(characters.begin(), characters.end(), text.begin());
+}
+
 // Each line with its bytes, an overlong line passed on as one. The complete
 // lines of a block are decoded with one decoder call, as BlockReader does;
 // only a block where that call meets a bad byte, or a lone lead byte at a
@@ -259,7 +270,10 @@ private:
     {
         if (!lonelyLeadBytes) {
             const qsizetype blockStart = spans_[first].start;
-            block_ = decoder_.decode(bytes.sliced(blockStart, spans_[last - 1].end - blockStart));
+            const QByteArrayView lines = bytes.sliced(blockStart, spans_[last - 1].end - blockStart);
+            // Into the same buffer block after block.
+            block_.resize(decoder_.requiredSpace(lines.size()));
+            block_.resize(decoder_.appendToBuffer(block_.data(), lines) - block_.constData());
             if (!decoder_.hasError()) {
                 // Line ends are single bytes that decode to themselves: the bytes say how long each one is.
                 const QStringView text(block_);
@@ -270,7 +284,7 @@ private:
                     while (end < text.size() && characters[end] != u'\r' && characters[end] != u'\n')
                         ++end;
                     line_.bytes = bytes.sliced(spans_[n].start, spans_[n].length());
-                    line_.text = text.sliced(at, end - at).toString();
+                    SetText(line_.text, text.sliced(at, end - at));
                     line_.invalid = false;
                     line_.overlong = false;
                     onLine_(line_);

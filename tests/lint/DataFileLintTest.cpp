@@ -293,6 +293,30 @@ TEST(LintDataFile, KeepsTheFirstFindingsAndCountsThemAll)
     }
 }
 
+TEST(LintDataFile, ACheckStartedWhileAnotherTellsItsFindingsKeepsToItsOwnFile)
+{
+    TestFiles files;
+    const QString outer = files.writeKzd(QStringLiteral("outer.kzd"), BaseWith({QStringLiteral(" 山 35.2 139.0 1 &005")}));
+    const QString inner = files.writeKzd(
+        QStringLiteral("inner.kzd"), BaseWith({QStringLiteral("山Ｃ 35.30100 139.00200 1400 &002")}));
+    QStringList expectedOuter, expectedInner;
+    for (const LintFinding& f : LintDataFile(outer).findings)
+        expectedOuter << Described(f);
+    for (const LintFinding& f : LintDataFile(inner).findings)
+        expectedInner << Described(f);
+
+    QStringList gotOuter, gotInner;
+    const LintStatus status = StreamLintFindings(outer, {}, [&](const LintFinding& f) {
+        gotOuter << Described(f);
+        for (const LintFinding& g : LintDataFile(inner).findings)
+            gotInner << Described(g);
+    });
+    EXPECT_EQ(status.status, LineReadStatus::Read);
+    EXPECT_EQ(gotOuter, expectedOuter);
+    ASSERT_EQ(gotOuter.size(), 1);
+    EXPECT_EQ(gotInner, expectedInner);
+}
+
 TEST(LintDataFile, ACancelledCheckTellsNothingAndSaysSo)
 {
     TestFiles files;
