@@ -9,14 +9,15 @@
 #include "text/Units.h"
 
 #include <QFile>
-#include <QTemporaryFile>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
-#include <string_view>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -187,7 +188,8 @@ public:
 private:
     static ProgramState& threads()
     {
-        thread_local const std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();  // too big for the stack
+        thread_local const std::unique_ptr<ProgramState> state
+            = std::make_unique<ProgramState>();  // too big for the stack
         return *state;
     }
     static thread_local inline bool lent_ = false;
@@ -250,6 +252,7 @@ private:
     void notePointLine(const QString& text, const DataLineRead& read);
     void addUnusedViewpoint(const ViewpointSource& unused, qsizetype usedLine);
     void checkWholeFile();
+    static bool ByPlace(const RankedFinding& a, const RankedFinding& b);
     void tell(std::vector<RankedFinding>& findings);
     void tellUpToThisLine();
     void checkBytes(const ShiftJisLine& line);
@@ -279,9 +282,9 @@ private:
     PointNumbers stored_;
     std::vector<Source> sources_ = std::vector<Source>(pointTableSize);
     ViewpointScan scan_;
-    std::vector<ViewpointSource> viewpointLines_;  // every one taken, in order, while checking
+    std::vector<ViewpointSource> viewpointLines_;   // every one taken, in order, while checking
     std::optional<ViewpointSource> lastViewpoint_;  // the one taken last
-    std::optional<ViewpointSource> stopLine_;      // where the viewpoint pass stopped
+    std::optional<ViewpointSource> stopLine_;       // where the viewpoint pass stopped
     DrawStatus drawStatus_ = DrawStatus::Drawn;
 
     // The share of point lines with minutes or seconds of 60 or more.
@@ -298,7 +301,8 @@ void Linter::add(qsizetype line, qsizetype column, LintSeverity severity, const 
                  const QString& text)
 {
     // The codes are literals: no copy of their characters.
-    const QString codeText = QString::fromRawData(reinterpret_cast<const QChar*>(code), qsizetype(std::char_traits<char16_t>::length(code)));
+    const QString codeText = QString::fromRawData(reinterpret_cast<const QChar*>(code),
+                                                  qsizetype(std::char_traits<char16_t>::length(code)));
     findings_.push_back({{file_, line, column, severity, codeText, message, text}, rank_});
     if (pass_ == Pass::Checking)
         heldSize_bytes_ += qsizetype(sizeof(RankedFinding)) + 2 * (message.size() + text.size());
@@ -388,14 +392,13 @@ void Linter::notePointLine(const QString& text, const DataLineRead& read)
     if (latitudeOver || HasSexagesimalFault(SplitPackedDms(values.longitude))) {
         ++sexagesimalFaultLines_;
         if (!firstSexagesimalFault_)
-            firstSexagesimalFault_
-                = LintFinding{file_,
-                              lineNumber_,
-                              ColumnOf(latitudeOver ? fields.latitude : fields.longitude, text),
-                              LintSeverity::Warning,
-                              {},
-                              {},
-                              text};
+            firstSexagesimalFault_ = LintFinding{file_,
+                                                 lineNumber_,
+                                                 ColumnOf(latitudeOver ? fields.latitude : fields.longitude, text),
+                                                 LintSeverity::Warning,
+                                                 {},
+                                                 {},
+                                                 text};
     }
     if (!read.stored)
         return;
@@ -781,12 +784,15 @@ void Linter::checkWholeFile()
             f.finding.lineText = firstLineText_;
 }
 
+bool Linter::ByPlace(const RankedFinding& a, const RankedFinding& b)
+{
+    return std::tie(a.finding.line, a.finding.column, a.rank) < std::tie(b.finding.line, b.finding.column, b.rank);
+}
+
 void Linter::tell(std::vector<RankedFinding>& findings)
 {
     if (findings.size() > 1)
-    std::stable_sort(findings.begin(), findings.end(), [](const RankedFinding& a, const RankedFinding& b) {
-        return std::tie(a.finding.line, a.finding.column, a.rank) < std::tie(b.finding.line, b.finding.column, b.rank);
-    });
+        std::stable_sort(findings.begin(), findings.end(), ByPlace);
     for (const RankedFinding& f : findings)
         onFinding_(f.finding);
 }
@@ -802,9 +808,7 @@ bool Linter::endFirstPass()
     checkWholeFile();
     fileFindings_ = std::move(findings_);
     findings_.clear();
-    std::stable_sort(fileFindings_.begin(), fileFindings_.end(), [](const RankedFinding& a, const RankedFinding& b) {
-        return std::tie(a.finding.line, a.finding.column, a.rank) < std::tie(b.finding.line, b.finding.column, b.rank);
-    });
+    std::stable_sort(fileFindings_.begin(), fileFindings_.end(), ByPlace);
 
     // The lines again from the start, as the draw reads them.
     pass_ = Pass::Telling;

@@ -254,7 +254,8 @@ TEST_P(LintCases, ReadTwiceOrCopiedFromAPipeTheFindingsStayTheSame)
         const char* what;
         bool pipe;
         qsizetype held_bytes;
-    } ways[] = {{"held none: read twice", false, 0}, {"from a pipe", true, heldLintFindings_bytes},
+    } ways[] = {{"held none: read twice", false, 0},
+                {"from a pipe", true, heldLintFindings_bytes},
                 {"from a pipe, read twice", true, 0}};
     for (const auto& way : ways) {
         PipeDevice pipe(bytes);
@@ -262,9 +263,9 @@ TEST_P(LintCases, ReadTwiceOrCopiedFromAPipeTheFindingsStayTheSame)
         QIODevice& device = way.pipe ? static_cast<QIODevice&>(pipe) : file;
         ASSERT_TRUE(device.open(QIODevice::ReadOnly));
         QStringList got;
-        const LintStatus status = StreamLintFindings(
-            device, QStringLiteral("t.kzd"), c.inputs, [&](const LintFinding& f) { got << Described(f); },
-            {{}, way.held_bytes});
+        const LintStatus status
+            = StreamLintFindings(device, QStringLiteral("t.kzd"), c.inputs,
+                                 [&](const LintFinding& f) { got << Described(f); }, {{}, way.held_bytes});
         EXPECT_EQ(status.status, LineReadStatus::Read) << way.what;
         EXPECT_EQ(got, expected) << way.what;
     }
@@ -296,9 +297,10 @@ TEST(LintDataFile, KeepsTheFirstFindingsAndCountsThemAll)
 TEST(LintDataFile, ACheckStartedWhileAnotherTellsItsFindingsKeepsToItsOwnFile)
 {
     TestFiles files;
-    const QString outer = files.writeKzd(QStringLiteral("outer.kzd"), BaseWith({QStringLiteral(" 山 35.2 139.0 1 &005")}));
-    const QString inner = files.writeKzd(
-        QStringLiteral("inner.kzd"), BaseWith({QStringLiteral("山Ｃ 35.30100 139.00200 1400 &002")}));
+    const QString outer
+        = files.writeKzd(QStringLiteral("outer.kzd"), BaseWith({QStringLiteral(" 山 35.2 139.0 1 &005")}));
+    const QString inner
+        = files.writeKzd(QStringLiteral("inner.kzd"), BaseWith({QStringLiteral("山Ｃ 35.30100 139.00200 1400 &002")}));
     QStringList expectedOuter, expectedInner;
     for (const LintFinding& f : LintDataFile(outer).findings)
         expectedOuter << Described(f);
@@ -323,8 +325,8 @@ TEST(LintDataFile, ACancelledCheckTellsNothingAndSaysSo)
     const QString path = files.writeKzd(QStringLiteral("t.kzd"), BaseWith({QStringLiteral(" 山 35.2 139.0 1 &005")}));
     for (const qsizetype held_bytes : {heldLintFindings_bytes, qsizetype(0)}) {
         int told = 0;
-        const LintStatus status = StreamLintFindings(
-            path, {}, [&](const LintFinding&) { ++told; }, {[](qint64, qint64) { return false; }, held_bytes});
+        const LintStatus status = StreamLintFindings(path, {}, [&](const LintFinding&) { ++told; },
+                                                     {[](qint64, qint64) { return false; }, held_bytes});
         EXPECT_EQ(status.status, LineReadStatus::Cancelled);
         EXPECT_EQ(told, 0);
     }
