@@ -173,7 +173,7 @@ public:
             return;
         }
         lent_ = true;
-        threads().pointTable.clear();
+        threadTable().pointTable.clear();
     }
     ~TableLoan()
     {
@@ -183,10 +183,10 @@ public:
     TableLoan(const TableLoan&) = delete;
     TableLoan& operator=(const TableLoan&) = delete;
 
-    ProgramState& state() { return own_ ? *own_ : threads(); }
+    ProgramState& state() { return own_ ? *own_ : threadTable(); }
 
 private:
-    static ProgramState& threads()
+    static ProgramState& threadTable()
     {
         thread_local const std::unique_ptr<ProgramState> state
             = std::make_unique<ProgramState>();  // too big for the stack
