@@ -2,6 +2,7 @@
 
 #include "lint/DataFileLint.h"
 #include "text/Messages.h"
+#include "text/OutputText.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -73,10 +74,11 @@ namespace {
 
     QString TextLine(const LintFinding& f)
     {
-        // One call: the message is not read again for markers, and millions of lines cost little.
-        return QStringLiteral("%1:%2:%3: %4: %5 [%6]\n")
-            .arg(f.file, QString::number(f.line), QString::number(f.column), SeverityName(f.severity), f.message,
-                 f.code);
+        // One call, so that no value is read again for markers; shown as a terminal may show it.
+        return TerminalText(QStringLiteral("%1:%2:%3: %4: %5 [%6]")
+                                .arg(f.file, QString::number(f.line), QString::number(f.column),
+                                     SeverityName(f.severity), f.message, f.code))
+            + u'\n';
     }
 
     // Appends one element of the array as QJsonDocument writes it within an
