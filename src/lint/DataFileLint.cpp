@@ -837,8 +837,8 @@ void Linter::endSecondPass()
 namespace {
 
 // Reads `device` once, or twice when the findings do not fit in memory.
-LintStatus LintSeekable(QIODevice& device, const QString& fileName, const LintInputs& inputs,
-                        const LintFindingSink& onFinding, const LintReading& reading)
+[[nodiscard]] LintStatus LintSeekable(QIODevice& device, const QString& fileName, const LintInputs& inputs,
+                                      const LintFindingSink& onFinding, const LintReading& reading)
 {
     Linter linter(fileName, inputs, onFinding, reading.heldFindings_bytes);
     const auto onLine = [&linter](const ShiftJisLine& line) { linter.take(line); };
@@ -863,7 +863,7 @@ LintStatus LintSeekable(QIODevice& device, const QString& fileName, const LintIn
 
 // Copies what is left of a device that cannot be read twice (a pipe, a
 // terminal) into `copy`, open and at its start afterwards.
-LineReadStatus Spool(QIODevice& device, QTemporaryFile& copy, const LineReadProgress& progress)
+[[nodiscard]] LineReadStatus Spool(QIODevice& device, QTemporaryFile& copy, const LineReadProgress& progress)
 {
     constexpr qint64 block_bytes = qint64{64} * 1024;
     if (!copy.open())

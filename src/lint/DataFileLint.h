@@ -82,12 +82,12 @@ struct LintReading {
 /// `fileName` in the findings, and tells `onFinding` of each in order. Memory
 /// stays flat however long the file is: a file with more findings than can
 /// wait is read twice, a sequential device through a temporary copy.
-LintStatus StreamLintFindings(QIODevice& device, const QString& fileName, const LintInputs& inputs,
-                              const LintFindingSink& onFinding, const LintReading& reading = {});
+[[nodiscard]] LintStatus StreamLintFindings(QIODevice& device, const QString& fileName, const LintInputs& inputs,
+                                            const LintFindingSink& onFinding, const LintReading& reading = {});
 
 /// As above for the file at `path`, opened and closed within this call.
-LintStatus StreamLintFindings(const QString& path, const LintInputs& inputs, const LintFindingSink& onFinding,
-                              const LintReading& reading = {});
+[[nodiscard]] LintStatus StreamLintFindings(const QString& path, const LintInputs& inputs,
+                                            const LintFindingSink& onFinding, const LintReading& reading = {});
 
 /// Keeps every finding.
 constexpr qsizetype allLintFindings = std::numeric_limits<qsizetype>::max();
