@@ -77,6 +77,7 @@ std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& argumen
                                    + (spec->values == 1 ? QStringLiteral(" needs a value")
                                                         : QStringLiteral(" needs %1 values").arg(spec->values))};
             parsed.options.insert(argument, arguments.mid(i + 1, spec->values));
+            parsed.repeated[argument].append(arguments.mid(i + 1, spec->values));
             i += spec->values;
         }
     }
@@ -208,13 +209,18 @@ std::optional<int> AnswerHelpOrVersion(const Program& program, const ParsedArgum
 int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction run)
 {
     QCoreApplication application(argc, argv);
+    return RunInApplication(application.arguments(), program, run);
+}
+
+int RunInApplication(const QStringList& arguments, const Program& program, CommandFunction run)
+{
     // Unbuffered: every write reaches the system at once, and a failed one is remembered.
     QFile in, out, err;
     in.open(0, QIODevice::ReadOnly);
     out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(2, QIODevice::WriteOnly | QIODevice::Unbuffered);
     Streams streams{in, out, err};
-    const int exitCode = run(application.arguments().mid(1), streams);
+    const int exitCode = run(arguments.mid(1), streams);
     // A command that failed has said so; one that ended well may still have lost its output.
     if (exitCode == exitSuccess && out.error() != QFileDevice::NoError)
         return Fail(program, streams, {exitBadData, QStringLiteral("標準出力に書き込めませんでした")});
