@@ -72,8 +72,8 @@ QString OverlayCaption(const QString& viewpointName, const QString& latitudeText
                        const QString& elevationText, const CameraSolution& solution, const ImageSize& image)
 {
     const CameraPose& c = solution.camera;
-    const QString place = (viewpointName.isEmpty() ? QString() : viewpointName + u' ') + latitudeText + u' '
-                          + longitudeText + u' ' + elevationText + QStringLiteral(" m");
+    const QString place = (viewpointName.isEmpty() ? QString() : viewpointName + u' ') + latitudeText.trimmed() + u' '
+                          + longitudeText.trimmed() + u' ' + elevationText.trimmed() + QStringLiteral(" m");
     return place
            + QStringLiteral("　方位 %1°　仰角 %2°　回転 %3°　焦点距離 %4 px　画角 %5°×%6°　残差 %7 px")
                  .arg(c.yaw_deg, 0, 'f', 2)
