@@ -7,10 +7,11 @@
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPen>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -38,19 +39,22 @@ QFont GothicOf(double size_px)
     return font;
 }
 
+// The eight directions a name's halo is drawn in, a unit apart.
+constexpr std::array<std::pair<int, int>, 8> haloOffsets
+    = {{{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
+
 QString NameOf(const PointRecord& point) { return point.pointName.trimmed(); }
 
-/// Text drawn with a light outline so it reads on any sky.
+/// Text with a light outline so it reads on any sky: the glyphs drawn light
+/// around it, from the glyph cache, rather than stroked as paths.
 void PaintHaloedText(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& font, double unit)
 {
-    QPainterPath path;
-    path.addText(baseline, font, text);
-    painter.setPen(QPen(halo, 2.5 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(obstacleInk);
-    painter.drawPath(path);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 255, 255));
+    for (const auto& [dx, dy] : haloOffsets)
+        painter.drawText(baseline + QPointF(dx * unit, dy * unit), text);
+    painter.setPen(obstacleInk);
+    painter.drawText(baseline, text);
 }
 
 }  // namespace
