@@ -1,6 +1,7 @@
 #include "camera/OverlayReport.h"
 
 #include "text/NumberText.h"
+#include "text/OutputText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,7 +40,7 @@ QByteArray OverlayPointsCsv(const OverlayScene& scene, const PointTable& table, 
         for (size_t i = 0; i < matches.size(); ++i)
             if (matches[i].number == point.number)
                 residual = ShortestForm(solution.residuals_px[i]);
-        csv += QString::number(point.number) + u',' + CsvField(table[point.number].pointName.trimmed()) + u','
+        csv += QString::number(point.number) + u',' + CsvField(DataFileText(table[point.number].pointName.trimmed())) + u','
                + (point.pixel ? ShortestForm(point.pixel->x_px) : QString()) + u','
                + (point.pixel ? ShortestForm(point.pixel->y_px) : QString()) + u','
                + (point.inFrame ? u'1' : u'0') + u',' + residual + QStringLiteral("\r\n");

@@ -142,6 +142,6 @@ int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction
 
 /// RunAsProcess for a command that has made its own application object
 /// (one that paints needs a QGuiApplication).
-int RunInApplication(const QStringList& arguments, const Program& program, CommandFunction run);
+int RunInApplication(int argc, char* argv[], const Program& program, CommandFunction run);
 
 }  // namespace Command

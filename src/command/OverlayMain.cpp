@@ -11,5 +11,5 @@ int main(int argc, char* argv[])
             qt_message_output(type, {}, message);
     });
     QGuiApplication application(argc, argv);
-    return Command::RunInApplication(application.arguments(), Command::overlayProgram, Command::RunOverlayCommand);
+    return Command::RunInApplication(argc, argv, Command::overlayProgram, Command::RunOverlayCommand);
 }

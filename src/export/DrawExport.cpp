@@ -3,6 +3,7 @@
 #include "export/HorizonCsv.h"
 #include "io/FileWrite.h"
 #include "text/NumberText.h"
+#include "text/OutputText.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,12 @@ namespace {
 // The data file as the texts name it.
 QString FileLabel(const QString& file)
 {
-    return file == u"-" ? QStringLiteral("標準入力") : QFileInfo(file).fileName();
+    return file == u"-" ? QStringLiteral("標準入力") : DataFileText(QFileInfo(file).fileName());
 }
 
 QString PlaceName(const DrawToExport& draw)
 {
-    return draw.viewpointName.isEmpty() ? QStringLiteral("眺望位置") : draw.viewpointName;
+    return draw.viewpointName.isEmpty() ? QStringLiteral("眺望位置") : DataFileText(draw.viewpointName);
 }
 
 QString LabelChoiceName(LabelChoice labels)
