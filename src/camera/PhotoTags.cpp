@@ -169,3 +169,30 @@ std::optional<QByteArray> WithPhotoTags(const QByteArray& photo, const PhotoTags
         return std::nullopt;
     }
 }
+
+std::optional<QByteArray> WithTagsOf(const QByteArray& composite, const QByteArray& photo)
+{
+    MuteExiv2();
+    try {
+        const std::unique_ptr<Exiv2::Image> source = Exiv2::ImageFactory::open(BytesOf(photo), long(photo.size()));
+        const std::unique_ptr<Exiv2::Image> target
+            = Exiv2::ImageFactory::open(BytesOf(composite), long(composite.size()));
+        if (!source || !target)
+            return std::nullopt;
+        source->readMetadata();
+        Exiv2::ExifData exif = source->exifData();
+        exif["Exif.Image.Orientation"] = uint16_t(1);
+        // The old thumbnail shows the photo without the overlay, and perhaps turned.
+        Exiv2::ExifThumb(exif).erase();
+        target->setExifData(exif);
+        target->writeMetadata();
+        Exiv2::BasicIo& io = target->io();
+        io.seek(0, Exiv2::BasicIo::beg);
+        QByteArray written(qsizetype(io.size()), Qt::Uninitialized);
+        if (io.read(reinterpret_cast<Exiv2::byte*>(written.data()), long(written.size())) != long(written.size()))
+            return std::nullopt;
+        return written;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}

@@ -35,3 +35,8 @@ std::optional<double> FocalLengthInPixels(const PhotoTags& tags, const ImageSize
 /// orientation `tags` gives (upright, 1, without one); nothing when Exiv2
 /// cannot write them.
 std::optional<QByteArray> WithPhotoTags(const QByteArray& photo, const PhotoTags& tags);
+
+/// A JPEG `composite` of `photo` with the photo's EXIF tags, its orientation
+/// set upright (1) since the composite's pixels already stand upright;
+/// nothing when Exiv2 cannot write them.
+std::optional<QByteArray> WithTagsOf(const QByteArray& composite, const QByteArray& photo);

@@ -185,7 +185,10 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
         const QString caption = OverlayCaption(draw.viewpointName, draw.inputs.latitudeText, draw.inputs.longitudeText,
                                                draw.inputs.elevationText, solution, image);
         const QImage composite = ComposeOverlay(*photo, {&scene, &table, caption});
-        const std::optional<QByteArray> encoded = Encoded(composite, given.value(outputOption));
+        std::optional<QByteArray> encoded = Encoded(composite, given.value(outputOption));
+        // A JPEG keeps what the camera wrote about itself; a PNG has no place for it that readers agree on.
+        if (encoded && !given.value(outputOption).toLower().endsWith(u".png"))
+            encoded = WithTagsOf(*encoded, photoBytes);
         if (!encoded)
             return Fail(overlayProgram, streams, BadData(Messages::imageNotSaved() + QStringLiteral(": ")
                                                          + given.value(outputOption)));

@@ -2,6 +2,7 @@
 #include "camera/PhotoTags.h"
 #include "command/CommandTesting.h"
 #include "command/OverlayCommand.h"
+#include "overlay/OverlayPainter.h"
 #include "TestFiles.h"
 #include "text/Messages.h"
 
@@ -170,6 +171,35 @@ TEST(OverlayCommand, PaintsTheTargetsRedOverThePhotoAtItsUprightSize)
     EXPECT_LT(middle.green(), 100);
     // The sky far above the summit is the photo's.
     EXPECT_EQ(composite.pixelColor(5, 5).blue() > 200, true);
+}
+
+// A JPEG composite keeps the photo's tags, but stands upright already.
+TEST(OverlayCommand, KeepsThePhotosTagsInAJpegCompositeWithTheOrientationUpright)
+{
+    PhotoTags tags;
+    tags.focalLengthIn35mm_mm = 300;
+    tags.latitude_deg = takaoLatitude_deg;
+    tags.longitude_deg = takaoLongitude_deg;
+    TestFiles files;
+    const QString photo = files.writeBytes(QStringLiteral("photo.jpg"), SyntheticPhoto(6, tags));
+    const CameraPose truth = CameraOnFuji(0, 0.5, 0, 21000);
+    const auto [a, b] = FarthestPair(SeenPoints(truth, upright));
+    const QString out = files.path(QStringLiteral("out.jpg"));
+    const CommandRun run = RunInProcess(Command::RunOverlayCommand,
+                                        {photo, sample, QStringLiteral("--match"), MatchArgument(a),
+                                         QStringLiteral("--match"), MatchArgument(b), QStringLiteral("--output"), out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const PhotoTags kept = ReadPhotoTags(bytes);
+    EXPECT_EQ(kept.orientation, 1);
+    EXPECT_EQ(kept.focalLengthIn35mm_mm, 300);
+    ASSERT_TRUE(kept.latitude_deg);
+    EXPECT_NEAR(*kept.latitude_deg, takaoLatitude_deg, 1e-6);
+    const std::optional<QImage> read = ReadUprightPhoto(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), QSize(int(upright.width_px), int(upright.height_px)));
 }
 
 struct GpsCase {
