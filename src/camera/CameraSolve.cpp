@@ -41,7 +41,10 @@ struct Offset {
     double x = 0;
     double y = 0;
 };
-Offset OffsetOf(const ImageSize& image, const PixelPoint& p) { return {p.x_px - image.width_px / 2, image.height_px / 2 - p.y_px}; }
+Offset OffsetOf(const ImageSize& image, const PixelPoint& p)
+{
+    return {p.x_px - image.width_px / 2, image.height_px / 2 - p.y_px};
+}
 
 double AngleBetween(const Vector3& a, const Vector3& b)
 {
@@ -168,10 +171,7 @@ struct FitFunctor {
     int inputs() const { return parameterCount; }
     int values() const { return int(2 * matches->size()); }
 
-    static CameraPose PoseOf(const Eigen::VectorXd& p)
-    {
-        return {p[0], p[1], p[2], p[3], p.size() > 4 ? p[4] : 0.0};
-    }
+    static CameraPose PoseOf(const Eigen::VectorXd& p) { return {p[0], p[1], p[2], p[3], p.size() > 4 ? p[4] : 0.0}; }
 
     int operator()(const Eigen::VectorXd& p, Eigen::VectorXd& residuals) const
     {
@@ -295,7 +295,8 @@ CameraSolveResult SolveCamera(const CameraSolveRequest& request)
         double widest = -1;
         for (size_t i = 0; i < matches.size(); ++i)
             for (size_t j = i + 1; j < matches.size(); ++j) {
-                const double angle = AngleBetween(UnitVectorOf(matches[i].direction), UnitVectorOf(matches[j].direction));
+                const double angle
+                    = AngleBetween(UnitVectorOf(matches[i].direction), UnitVectorOf(matches[j].direction));
                 if (angle > widest) {
                     widest = angle;
                     wideA = i;

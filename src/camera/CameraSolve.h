@@ -42,12 +42,12 @@ struct CameraSolution {
 struct CameraSolveFailure {
     enum class Kind {
         NoMatch,
-        OutsideImage,             ///< `number`'s pixel is not on the image
-        SamePixel,                ///< `number` and `otherNumber`
-        SameDirection,            ///< `number` and `otherNumber`
-        FocalLengthUnknown,       ///< one match and no focal length
-        Ambiguous,                ///< two focal lengths fit two matches and none is known
-        NoFit,                    ///< no camera brings the matches where they are
+        OutsideImage,        ///< `number`'s pixel is not on the image
+        SamePixel,           ///< `number` and `otherNumber`
+        SameDirection,       ///< `number` and `otherNumber`
+        FocalLengthUnknown,  ///< one match and no focal length
+        Ambiguous,           ///< two focal lengths fit two matches and none is known
+        NoFit,               ///< no camera brings the matches where they are
         DistortionNeedsMoreMatches,
         NonPositiveFocalLength,
         FieldOfViewTooWide,

@@ -40,10 +40,10 @@ QByteArray OverlayPointsCsv(const OverlayScene& scene, const PointTable& table, 
         for (size_t i = 0; i < matches.size(); ++i)
             if (matches[i].number == point.number)
                 residual = ShortestForm(solution.residuals_px[i]);
-        csv += QString::number(point.number) + u',' + CsvField(DataFileText(table[point.number].pointName.trimmed())) + u','
-               + (point.pixel ? ShortestForm(point.pixel->x_px) : QString()) + u','
-               + (point.pixel ? ShortestForm(point.pixel->y_px) : QString()) + u','
-               + (point.inFrame ? u'1' : u'0') + u',' + residual + QStringLiteral("\r\n");
+        csv += QString::number(point.number) + u',' + CsvField(DataFileText(table[point.number].pointName.trimmed()))
+            + u',' + (point.pixel ? ShortestForm(point.pixel->x_px) : QString()) + u','
+            + (point.pixel ? ShortestForm(point.pixel->y_px) : QString()) + u',' + (point.inFrame ? u'1' : u'0') + u','
+            + residual + QStringLiteral("\r\n");
     }
     return csv.toUtf8();
 }
@@ -74,14 +74,14 @@ QString OverlayCaption(const QString& viewpointName, const QString& latitudeText
 {
     const CameraPose& c = solution.camera;
     const QString place = (viewpointName.isEmpty() ? QString() : viewpointName + u' ') + latitudeText.trimmed() + u' '
-                          + longitudeText.trimmed() + u' ' + elevationText.trimmed() + QStringLiteral(" m");
+        + longitudeText.trimmed() + u' ' + elevationText.trimmed() + QStringLiteral(" m");
     return place
-           + QStringLiteral("　方位 %1°　仰角 %2°　回転 %3°　焦点距離 %4 px　画角 %5°×%6°　残差 %7 px")
-                 .arg(c.yaw_deg, 0, 'f', 2)
-                 .arg(c.pitch_deg, 0, 'f', 2)
-                 .arg(c.roll_deg, 0, 'f', 2)
-                 .arg(c.focal_px, 0, 'f', 0)
-                 .arg(HorizontalFieldOfView_deg(c, image), 0, 'f', 1)
-                 .arg(VerticalFieldOfView_deg(c, image), 0, 'f', 1)
-                 .arg(solution.rms_px, 0, 'f', 2);
+        + QStringLiteral("　方位 %1°　仰角 %2°　回転 %3°　焦点距離 %4 px　画角 %5°×%6°　残差 %7 px")
+              .arg(c.yaw_deg, 0, 'f', 2)
+              .arg(c.pitch_deg, 0, 'f', 2)
+              .arg(c.roll_deg, 0, 'f', 2)
+              .arg(c.focal_px, 0, 'f', 0)
+              .arg(HorizontalFieldOfView_deg(c, image), 0, 'f', 1)
+              .arg(VerticalFieldOfView_deg(c, image), 0, 'f', 1)
+              .arg(solution.rms_px, 0, 'f', 2);
 }

@@ -19,8 +19,9 @@ struct MatchRequest {
 
 /// The matches with the draw's directions; the number of the first one that
 /// names a point the draw does not have, instead.
-std::variant<std::vector<CameraMatch>, int> ResolveMatches(const PointTable& table, const HeightParameters& heights,
-                                                           const std::vector<MatchRequest>& requests);
+[[nodiscard]] std::variant<std::vector<CameraMatch>, int> ResolveMatches(const PointTable& table,
+                                                                         const HeightParameters& heights,
+                                                                         const std::vector<MatchRequest>& requests);
 
 /// `number,name,x_px,y_px,in_frame,residual_px` for every drawn point, CR LF.
 QByteArray OverlayPointsCsv(const OverlayScene& scene, const PointTable& table, const std::vector<CameraMatch>& matches,

@@ -22,8 +22,8 @@ std::optional<std::pair<PixelPoint, PixelPoint>> Clipped(PixelPoint p, PixelPoin
 {
     double t0 = 0, t1 = 1;
     const double dx = q.x_px - p.x_px, dy = q.y_px - p.y_px;
-    const std::pair<double, double> edges[] = {
-        {-dx, p.x_px - low.x_px}, {dx, high.x_px - p.x_px}, {-dy, p.y_px - low.y_px}, {dy, high.y_px - p.y_px}};
+    const std::pair<double, double> edges[]
+        = {{-dx, p.x_px - low.x_px}, {dx, high.x_px - p.x_px}, {-dy, p.y_px - low.y_px}, {dy, high.y_px - p.y_px}};
     for (const auto& [towards, room] : edges) {
         if (towards == 0) {
             if (room < 0)
@@ -86,11 +86,12 @@ OverlayScene ComputeOverlayScene(const PointTable& table, const std::vector<Plot
         OverlayLine line{segment.fromNumber, segment.toNumber, segment.ink, {}};
         std::optional<PixelPoint> previous;
         for (int i = 0; i <= pieces; ++i) {
-            const std::optional<PixelPoint> pixel = ProjectCameraFrame(camera, image, Between(a, b, double(i) / pieces));
+            const std::optional<PixelPoint> pixel
+                = ProjectCameraFrame(camera, image, Between(a, b, double(i) / pieces));
             if (previous && pixel) {
                 const auto kept = Clipped(*previous, *pixel, low, high);
                 const bool joins = kept && !line.points.empty() && line.points.back().x_px == kept->first.x_px
-                                   && line.points.back().y_px == kept->first.y_px;
+                    && line.points.back().y_px == kept->first.y_px;
                 if (!kept || !joins) {
                     if (line.points.size() >= 2)
                         scene.lines.push_back(line);

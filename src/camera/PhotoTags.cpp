@@ -55,10 +55,7 @@ std::optional<double> GpsAngle(const Exiv2::ExifData& exif, const char* key, con
     return !ref->empty() && ref->front() == negative ? -angle : angle;
 }
 
-std::optional<double> Positive(std::optional<double> value)
-{
-    return value && *value > 0 ? value : std::nullopt;
-}
+std::optional<double> Positive(std::optional<double> value) { return value && *value > 0 ? value : std::nullopt; }
 
 Exiv2::Rational RationalOf(double value, int32_t denominator)
 {
@@ -114,7 +111,7 @@ std::optional<double> FocalLengthInPixels(const PhotoTags& tags, const ImageSize
 {
     if (tags.focalLengthIn35mm_mm)
         return *tags.focalLengthIn35mm_mm * std::hypot(uprightImage.width_px, uprightImage.height_px)
-               / fullFrameDiagonal_mm;
+            / fullFrameDiagonal_mm;
     if (!tags.focalLength_mm || !tags.focalPlaneXResolution)
         return std::nullopt;
     double unit_mm = 25.4;  // inches unless told otherwise
@@ -155,7 +152,8 @@ std::optional<QByteArray> WithPhotoTags(const QByteArray& photo, const PhotoTags
             SetGpsAngle(exif, "Exif.GPSInfo.GPSLongitude", "Exif.GPSInfo.GPSLongitudeRef", *tags.longitude_deg, "E",
                         "W");
         if (tags.altitude_m) {
-            exif["Exif.GPSInfo.GPSAltitude"] = Exiv2::URational(uint32_t(std::lround(std::abs(*tags.altitude_m) * 100)), 100);
+            exif["Exif.GPSInfo.GPSAltitude"]
+                = Exiv2::URational(uint32_t(std::lround(std::abs(*tags.altitude_m) * 100)), 100);
             exif["Exif.GPSInfo.GPSAltitudeRef"] = uint8_t(*tags.altitude_m < 0 ? 1 : 0);
         }
         image->writeMetadata();

@@ -10,14 +10,14 @@
 #include <optional>
 
 struct PhotoTags {
-    std::optional<int> orientation;                ///< 1 upright, 6 turned a quarter clockwise, …
-    std::optional<double> focalLengthIn35mm_mm;    ///< the equivalent on a 36 × 24 mm frame
+    std::optional<int> orientation;              ///< 1 upright, 6 turned a quarter clockwise, …
+    std::optional<double> focalLengthIn35mm_mm;  ///< the equivalent on a 36 × 24 mm frame
     std::optional<double> focalLength_mm;
-    std::optional<double> focalPlaneXResolution;   ///< pixels per unit, across the stored image
-    std::optional<int> focalPlaneResolutionUnit;   ///< 2 inch, 3 centimetre, 4 millimetre
-    std::optional<double> latitude_deg;            ///< north positive
-    std::optional<double> longitude_deg;           ///< east positive
-    std::optional<double> altitude_m;              ///< above the sea
+    std::optional<double> focalPlaneXResolution;  ///< pixels per unit, across the stored image
+    std::optional<int> focalPlaneResolutionUnit;  ///< 2 inch, 3 centimetre, 4 millimetre
+    std::optional<double> latitude_deg;           ///< north positive
+    std::optional<double> longitude_deg;          ///< east positive
+    std::optional<double> altitude_m;             ///< above the sea
 };
 
 /// The tags of a photo's bytes; nothing is set for tags missing or unreadable.
@@ -34,9 +34,9 @@ std::optional<double> FocalLengthInPixels(const PhotoTags& tags, const ImageSize
 /// The photo's bytes with `tags`' camera and position set, and the
 /// orientation `tags` gives (upright, 1, without one); nothing when Exiv2
 /// cannot write them.
-std::optional<QByteArray> WithPhotoTags(const QByteArray& photo, const PhotoTags& tags);
+[[nodiscard]] std::optional<QByteArray> WithPhotoTags(const QByteArray& photo, const PhotoTags& tags);
 
 /// A JPEG `composite` of `photo` with the photo's EXIF tags, its orientation
 /// set upright (1) since the composite's pixels already stand upright;
 /// nothing when Exiv2 cannot write them.
-std::optional<QByteArray> WithTagsOf(const QByteArray& composite, const QByteArray& photo);
+[[nodiscard]] std::optional<QByteArray> WithTagsOf(const QByteArray& composite, const QByteArray& photo);

@@ -20,16 +20,17 @@ const Program overlayProgram{
     QStringLiteral("kzpano-overlay"),
     QStringLiteral("kzpano-overlay PHOTO FILE --match N:X,Y [--match N:X,Y ...] [--output OUT] [--points CSV] "
                    "[--camera JSON] [options]"),
-    QStringLiteral("Lays the draw of FILE (\"-\": standard input) over PHOTO: the camera is solved from the\n"
-                   "points N recognised at the pixels X,Y of the upright photo (0,0 its top-left corner).\n"
-                   "One match needs the photo's focal length; two fix the camera; more are fitted.\n"
-                   "Without --output, --points or --camera the camera goes to standard output.\n\n"
-                   "  --match N:X,Y             point N of FILE seen at pixel X,Y (repeat for each point)\n"
-                   "  --output OUT              the photo with the overlay, OUT ending in .png or .jpg\n"
-                   "  --points CSV              every drawn point: number,name,x_px,y_px,in_frame,residual_px\n"
-                   "  --camera JSON             the camera: yaw, pitch, roll, focal length, fields of view, residuals\n"
-                   "  --distortion              fit the radial distortion k1 too (4 matches at least)\n"
-                   "  --use-exif-position       the viewpoint from the photo's GPS tags when --viewpoint is not given\n")
+    QStringLiteral(
+        "Lays the draw of FILE (\"-\": standard input) over PHOTO: the camera is solved from the\n"
+        "points N recognised at the pixels X,Y of the upright photo (0,0 its top-left corner).\n"
+        "One match needs the photo's focal length; two fix the camera; more are fitted.\n"
+        "Without --output, --points or --camera the camera goes to standard output.\n\n"
+        "  --match N:X,Y             point N of FILE seen at pixel X,Y (repeat for each point)\n"
+        "  --output OUT              the photo with the overlay, OUT ending in .png or .jpg\n"
+        "  --points CSV              every drawn point: number,name,x_px,y_px,in_frame,residual_px\n"
+        "  --camera JSON             the camera: yaw, pitch, roll, focal length, fields of view, residuals\n"
+        "  --distortion              fit the radial distortion k1 too (4 matches at least)\n"
+        "  --use-exif-position       the viewpoint from the photo's GPS tags when --viewpoint is not given\n")
         + DrawOptionsHelp()
         + QStringLiteral("  --help                    show this help\n"
                          "  --version                 show the version\n"),
@@ -75,7 +76,7 @@ namespace {
         const double m = std::floor((tenths - d * 36000) / 600);
         const double s = (tenths - d * 36000 - m * 600) / 10;
         return (degrees < 0 ? QStringLiteral("-") : QString()) + QString::number(d, 'f', 0) + u'.'
-               + QStringLiteral("%1%2").arg(int(m), 2, 10, QChar(u'0')).arg(int(std::lround(s * 10)), 3, 10, QChar(u'0'));
+            + QStringLiteral("%1%2").arg(int(m), 2, 10, QChar(u'0')).arg(int(std::lround(s * 10)), 3, 10, QChar(u'0'));
     }
 
     std::optional<QByteArray> Encoded(const QImage& image, const QString& path)
@@ -102,13 +103,14 @@ namespace {
 
 int RunOverlayCommand(const QStringList& arguments, Streams& streams)
 {
-    const auto parsed = ParseArguments(arguments, DrawOptionSpecs()
-                                                      + QList<OptionSpec>{{matchOption, 1},
-                                                                          {outputOption, 1},
-                                                                          {pointsOption, 1},
-                                                                          {cameraOption, 1},
-                                                                          {distortionOption, 0},
-                                                                          {exifPositionOption, 0}});
+    const auto parsed = ParseArguments(arguments,
+                                       DrawOptionSpecs()
+                                           + QList<OptionSpec>{{matchOption, 1},
+                                                               {outputOption, 1},
+                                                               {pointsOption, 1},
+                                                               {cameraOption, 1},
+                                                               {distortionOption, 0},
+                                                               {exifPositionOption, 0}});
     if (const auto* failure = std::get_if<Failure>(&parsed))
         return Fail(overlayProgram, streams, *failure);
     const ParsedArguments& given = std::get<ParsedArguments>(parsed);
@@ -190,8 +192,8 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
         if (encoded && !given.value(outputOption).toLower().endsWith(u".png"))
             encoded = WithTagsOf(*encoded, photoBytes);
         if (!encoded)
-            return Fail(overlayProgram, streams, BadData(Messages::imageNotSaved() + QStringLiteral(": ")
-                                                         + given.value(outputOption)));
+            return Fail(overlayProgram, streams,
+                        BadData(Messages::imageNotSaved() + QStringLiteral(": ") + given.value(outputOption)));
         if (const std::optional<Failure> failure = WriteOutput(given.value(outputOption), *encoded, streams))
             return Fail(overlayProgram, streams, *failure);
     }
@@ -199,7 +201,8 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
         if (const std::optional<Failure> failure
             = WriteOutput(given.value(pointsOption), OverlayPointsCsv(scene, table, matches, solution), streams))
             return Fail(overlayProgram, streams, *failure);
-    const bool cameraToStandardOutput = !given.has(outputOption) && !given.has(pointsOption) && !given.has(cameraOption);
+    const bool cameraToStandardOutput
+        = !given.has(outputOption) && !given.has(pointsOption) && !given.has(cameraOption);
     if (given.has(cameraOption) || cameraToStandardOutput)
         if (const std::optional<Failure> failure
             = WriteOutput(cameraToStandardOutput ? QStringLiteral("-") : given.value(cameraOption),

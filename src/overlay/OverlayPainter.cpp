@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -111,8 +111,8 @@ void PaintOverlay(QPainter& painter, const OverlayContent& content, double scale
     const LabelBox captionBox{2 * unit, deviceHeight - captionMetrics.height() - 4 * unit,
                               captionMetrics.horizontalAdvance(caption) + 4 * unit, captionMetrics.height() + 2 * unit};
     const std::vector<std::optional<LabelBox>> boxes
-        = PlaceLabels(requests, deviceWidth, deviceHeight, caption.isEmpty() ? std::vector<LabelBox>{}
-                                                                             : std::vector<LabelBox>{captionBox});
+        = PlaceLabels(requests, deviceWidth, deviceHeight,
+                      caption.isEmpty() ? std::vector<LabelBox>{} : std::vector<LabelBox>{captionBox});
     for (size_t i = 0; i < boxes.size(); ++i) {
         const QPointF at(requests[i].anchorX, requests[i].anchorY);
         painter.setPen(QPen(halo, 2.5 * unit));

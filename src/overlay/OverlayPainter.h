@@ -17,7 +17,7 @@ constexpr int largestPhoto_mib = 1024;
 
 /// The photo as Qt reads it with its orientation tag applied; none when Qt
 /// cannot read it.
-std::optional<QImage> ReadUprightPhoto(const QByteArray& bytes);
+[[nodiscard]] std::optional<QImage> ReadUprightPhoto(const QByteArray& bytes);
 
 /// What the overlay shows besides the scene: the names come from the table.
 struct OverlayContent {

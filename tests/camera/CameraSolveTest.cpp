@@ -30,7 +30,8 @@ void ExpectEveryPointWhereTheCameraPutsIt(const CameraPose& solved, const Camera
     }
     EXPECT_NEAR(HorizontalFieldOfView_deg(solved, image), HorizontalFieldOfView_deg(truth, image),
                 fieldOfViewTolerance_deg);
-    EXPECT_NEAR(VerticalFieldOfView_deg(solved, image), VerticalFieldOfView_deg(truth, image), fieldOfViewTolerance_deg);
+    EXPECT_NEAR(VerticalFieldOfView_deg(solved, image), VerticalFieldOfView_deg(truth, image),
+                fieldOfViewTolerance_deg);
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ struct ConventionCase {
     std::optional<PixelPoint> expected;
 };
 
-class CameraConventions : public testing::TestWithParam<ConventionCase> {};
+class CameraConventions : public testing::TestWithParam<ConventionCase> { };
 
 TEST_P(CameraConventions, PutDirectionsWhereTheHeaderSays)
 {
@@ -61,18 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
         ConventionCase{"the axis at the image's centre", {0, 0, 0, 1000, 0}, {0, 0}, PixelPoint{1000, 500}},
         ConventionCase{"east of the axis to the right", {0, 0, 0, 1000, 0}, {45, 0}, PixelPoint{2000, 500}},
         ConventionCase{"above the axis upwards", {0, 0, 0, 1000, 0}, {0, 45}, PixelPoint{1000, -500}},
-        ConventionCase{"a raised camera lowers the horizon", {0, 10, 0, 1000, 0}, {0, 0},
+        ConventionCase{"a raised camera lowers the horizon",
+                       {0, 10, 0, 1000, 0},
+                       {0, 0},
                        PixelPoint{1000, 500 + 1000 * std::tan(10 * std::numbers::pi / 180)}},
         // Positive roll: the camera turned clockwise; the level horizon rises to the right.
-        ConventionCase{"roll raises the horizon's right", {90, 0, 30, 1000, 0}, {135, 0},
+        ConventionCase{"roll raises the horizon's right",
+                       {90, 0, 30, 1000, 0},
+                       {135, 0},
                        PixelPoint{1000 + 1000 * std::cos(30 * std::numbers::pi / 180),
                                   500 - 1000 * std::sin(30 * std::numbers::pi / 180)}},
-        ConventionCase{"a quarter turn brings the right to the top", {0, 0, 90, 1000, 0}, {45, 0},
+        ConventionCase{"a quarter turn brings the right to the top",
+                       {0, 0, 90, 1000, 0},
+                       {45, 0},
                        PixelPoint{1000, -500}},
         ConventionCase{"k1 pushes a point outwards", {0, 0, 0, 1000, 0.1}, {45, 0}, PixelPoint{2100, 500}},
         ConventionCase{"behind the camera: not projected", {0, 0, 0, 1000, 0}, {180, 0}, std::nullopt},
         ConventionCase{"just behind the image plane: not projected", {0, 0, 0, 1000, 0}, {90.001, 0}, std::nullopt}),
-    [](const testing::TestParamInfo<ConventionCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<ConventionCase>& given) { return "case" + std::to_string(given.index); });
 
 struct TwoMatchCase {
     double yawOffset_deg;
@@ -83,7 +90,7 @@ struct TwoMatchCase {
     double knownFocalFactor;  ///< of the true focal length; 0 for none
 };
 
-class TwoMatches : public testing::TestWithParam<TwoMatchCase> {};
+class TwoMatches : public testing::TestWithParam<TwoMatchCase> { };
 
 TEST_P(TwoMatches, FindEveryOtherPointAndTheFieldOfView)
 {
@@ -119,13 +126,13 @@ TEST(CameraSolve, OneMatchTakesTheKnownFocalLengthAndNoRoll)
 }
 
 struct LeastSquaresCase {
-    double noise_px;        ///< how far the third and fourth matches are off
+    double noise_px;  ///< how far the third and fourth matches are off
     bool fitDistortion;
     double k1;
     double pointTolerance_px;
 };
 
-class LeastSquares : public testing::TestWithParam<LeastSquaresCase> {};
+class LeastSquares : public testing::TestWithParam<LeastSquaresCase> { };
 
 TEST_P(LeastSquares, FitsFromTheWidestPairAndReportsTheResiduals)
 {
@@ -178,7 +185,7 @@ struct RefusalCase {
     CameraSolveFailure::Kind kind;
 };
 
-class Refusals : public testing::TestWithParam<RefusalCase> {};
+class Refusals : public testing::TestWithParam<RefusalCase> { };
 
 TEST_P(Refusals, SayWhy)
 {
@@ -200,31 +207,53 @@ double AzimuthAt(double x_px) { return std::atan((x_px - 1000) / 1000) * 180 / s
 using Kind = CameraSolveFailure::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Camera, Refusals,
-    testing::Values(
-        RefusalCase{"no match", {}, std::nullopt, false, Kind::NoMatch},
-        RefusalCase{"outside", {LevelMatch(1, 10, 0), LevelMatch(2, 2000.5, 20)}, std::nullopt, false,
-                    Kind::OutsideImage},
-        RefusalCase{"same pixel", {LevelMatch(1, 1200, 0), LevelMatch(2, 1200, 20)}, std::nullopt, false,
-                    Kind::SamePixel},
-        RefusalCase{"same direction", {LevelMatch(1, 1200, 10), LevelMatch(2, 1500, 10)}, std::nullopt, false,
-                    Kind::SameDirection},
-        RefusalCase{"one match, no focal length", {LevelMatch(1, 1200, 10)}, std::nullopt, false,
-                    Kind::FocalLengthUnknown},
-        RefusalCase{"both on one side, no focal length",
-                    {LevelMatch(1, 1500, AzimuthAt(1500)), LevelMatch(2, 1900, AzimuthAt(1900))}, std::nullopt, false,
-                    Kind::Ambiguous},
-        RefusalCase{"wider apart than the rays can open", {LevelMatch(1, 1500, 0), LevelMatch(2, 1900, 80)},
-                    std::nullopt, false, Kind::NoFit},
-        RefusalCase{"a fish-eye", {LevelMatch(1, 999, 0), LevelMatch(2, 1001, 30)}, std::nullopt, false,
-                    Kind::FieldOfViewTooWide},
-        RefusalCase{"k1 from three",
-                    {LevelMatch(1, 500, AzimuthAt(500)), LevelMatch(2, 1200, AzimuthAt(1200)),
-                     LevelMatch(3, 1900, AzimuthAt(1900))},
-                    std::nullopt, true, Kind::DistortionNeedsMoreMatches}));
+    testing::Values(RefusalCase{"no match", {}, std::nullopt, false, Kind::NoMatch},
+                    RefusalCase{"outside",
+                                {LevelMatch(1, 10, 0), LevelMatch(2, 2000.5, 20)},
+                                std::nullopt,
+                                false,
+                                Kind::OutsideImage},
+                    RefusalCase{"same pixel",
+                                {LevelMatch(1, 1200, 0), LevelMatch(2, 1200, 20)},
+                                std::nullopt,
+                                false,
+                                Kind::SamePixel},
+                    RefusalCase{"same direction",
+                                {LevelMatch(1, 1200, 10), LevelMatch(2, 1500, 10)},
+                                std::nullopt,
+                                false,
+                                Kind::SameDirection},
+                    RefusalCase{"one match, no focal length",
+                                {LevelMatch(1, 1200, 10)},
+                                std::nullopt,
+                                false,
+                                Kind::FocalLengthUnknown},
+                    RefusalCase{"both on one side, no focal length",
+                                {LevelMatch(1, 1500, AzimuthAt(1500)), LevelMatch(2, 1900, AzimuthAt(1900))},
+                                std::nullopt,
+                                false,
+                                Kind::Ambiguous},
+                    RefusalCase{"wider apart than the rays can open",
+                                {LevelMatch(1, 1500, 0), LevelMatch(2, 1900, 80)},
+                                std::nullopt,
+                                false,
+                                Kind::NoFit},
+                    RefusalCase{"a fish-eye",
+                                {LevelMatch(1, 999, 0), LevelMatch(2, 1001, 30)},
+                                std::nullopt,
+                                false,
+                                Kind::FieldOfViewTooWide},
+                    RefusalCase{"k1 from three",
+                                {LevelMatch(1, 500, AzimuthAt(500)), LevelMatch(2, 1200, AzimuthAt(1200)),
+                                 LevelMatch(3, 1900, AzimuthAt(1900))},
+                                std::nullopt,
+                                true,
+                                Kind::DistortionNeedsMoreMatches}));
 
 TEST(CameraSolve, TakesTheFocalLengthNearestTheKnownOneWhereTwoFit)
 {
-    const std::vector<CameraMatch> matches = {LevelMatch(1, 1500, AzimuthAt(1500)), LevelMatch(2, 1900, AzimuthAt(1900))};
+    const std::vector<CameraMatch> matches
+        = {LevelMatch(1, 1500, AzimuthAt(1500)), LevelMatch(2, 1900, AzimuthAt(1900))};
     const CameraSolveResult result = SolveCamera({{2000, 1000}, matches, 1100.0, false});
     ASSERT_TRUE(std::holds_alternative<CameraSolution>(result));
     EXPECT_NEAR(std::get<CameraSolution>(result).camera.focal_px, 1000, 1e-6);

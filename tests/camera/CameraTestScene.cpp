@@ -42,7 +42,8 @@ std::pair<Seen, Seen> FarthestPair(const std::vector<Seen>& seen)
     double widest = -1;
     for (size_t i = 0; i < seen.size(); ++i)
         for (size_t j = i + 1; j < seen.size(); ++j) {
-            const double d = std::hypot(seen[i].pixel.x_px - seen[j].pixel.x_px, seen[i].pixel.y_px - seen[j].pixel.y_px);
+            const double d
+                = std::hypot(seen[i].pixel.x_px - seen[j].pixel.x_px, seen[i].pixel.y_px - seen[j].pixel.y_px);
             if (d > widest) {
                 widest = d;
                 farthest = {seen[i], seen[j]};

@@ -1,5 +1,5 @@
-#include "camera/CameraTestScene.h"
 #include "camera/OverlayScene.h"
+#include "camera/CameraTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +82,13 @@ TEST(OverlayScene, DrawsALineOfADistortedCameraInPiecesThroughItsEnds)
     CameraPose camera = CameraOnFuji(0, 0, 0, 30000);
     camera.k1 = 0.5;
     const ImageSize image{6000, 4000};
-    const OverlayScene scene = ComputeOverlayScene(draw.state->pointTable, draw.result.picture.segments,
-                                                   draw.result.heights, camera, image);
+    const OverlayScene scene
+        = ComputeOverlayScene(draw.state->pointTable, draw.result.picture.segments, draw.result.heights, camera, image);
     ASSERT_FALSE(scene.lines.empty());
     const OverlayLine& line = scene.lines.front();
     EXPECT_GT(line.points.size(), 2u);
-    const auto from = Project(camera, image, PointDirection(draw.state->pointTable, line.fromNumber, draw.result.heights));
+    const auto from
+        = Project(camera, image, PointDirection(draw.state->pointTable, line.fromNumber, draw.result.heights));
     ASSERT_TRUE(from);
     EXPECT_NEAR(line.points.front().x_px, from->x_px, 1e-6);
     EXPECT_NEAR(line.points.front().y_px, from->y_px, 1e-6);

@@ -1,9 +1,9 @@
+#include "command/OverlayCommand.h"
+#include "TestFiles.h"
 #include "camera/CameraTestScene.h"
 #include "camera/PhotoTags.h"
 #include "command/CommandTesting.h"
-#include "command/OverlayCommand.h"
 #include "overlay/OverlayPainter.h"
-#include "TestFiles.h"
 #include "text/Messages.h"
 
 #include <QBuffer>
@@ -54,7 +54,10 @@ QByteArray SyntheticPhoto(int orientation, PhotoTags tags = {})
 
 QString MatchArgument(const Seen& seen, double dx_px = 0)
 {
-    return QStringLiteral("%1:%2,%3").arg(seen.number).arg(seen.pixel.x_px + dx_px, 0, 'g', 17).arg(seen.pixel.y_px, 0, 'g', 17);
+    return QStringLiteral("%1:%2,%3")
+        .arg(seen.number)
+        .arg(seen.pixel.x_px + dx_px, 0, 'g', 17)
+        .arg(seen.pixel.y_px, 0, 'g', 17);
 }
 
 struct PointRow {
@@ -101,7 +104,7 @@ void ExpectPointsAsSeen(const std::map<int, PointRow>& points, const CameraPose&
 
 }  // namespace
 
-class OverlayCommandOrientation : public testing::TestWithParam<int> {};
+class OverlayCommandOrientation : public testing::TestWithParam<int> { };
 
 // The sample seen by a camera turned by 5° with Fuji right of centre; the
 // matches are pixels of the upright photo whatever way it is stored.
@@ -111,11 +114,11 @@ TEST_P(OverlayCommandOrientation, FindsEveryPointFromTwoMatchesOnTheUprightPhoto
     const QString photo = files.writeBytes(QStringLiteral("photo.jpg"), SyntheticPhoto(GetParam()));
     const CameraPose truth = CameraOnFuji(-0.4, 0.6, 5, 21000);
     const auto [a, b] = FarthestPair(SeenPoints(truth, upright));
-    const CommandRun run = RunInProcess(Command::RunOverlayCommand,
-                                        {photo, sample, QStringLiteral("--match"), MatchArgument(a),
-                                         QStringLiteral("--match"), MatchArgument(b), QStringLiteral("--points"),
-                                         files.path(QStringLiteral("points.csv")), QStringLiteral("--camera"),
-                                         files.path(QStringLiteral("camera.json"))});
+    const CommandRun run
+        = RunInProcess(Command::RunOverlayCommand,
+                       {photo, sample, QStringLiteral("--match"), MatchArgument(a), QStringLiteral("--match"),
+                        MatchArgument(b), QStringLiteral("--points"), files.path(QStringLiteral("points.csv")),
+                        QStringLiteral("--camera"), files.path(QStringLiteral("camera.json"))});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, QString());
     ExpectPointsAsSeen(ReadPoints(files.path(QStringLiteral("points.csv"))), truth, 2);
@@ -162,7 +165,9 @@ TEST(OverlayCommand, PaintsTheTargetsRedOverThePhotoAtItsUprightSize)
     const QImage composite(out);
     ASSERT_EQ(composite.size(), QSize(int(upright.width_px), int(upright.height_px)));
     // Halfway between two targets on the red line.
-    const auto at = [&](int number) { return std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.number == number; }); };
+    const auto at = [&](int number) {
+        return std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.number == number; });
+    };
     ASSERT_NE(at(8), seen.end());
     ASSERT_NE(at(9), seen.end());
     const QColor middle = composite.pixelColor(int((at(8)->pixel.x_px + at(9)->pixel.x_px) / 2),
@@ -209,7 +214,7 @@ struct GpsCase {
     bool warned;
 };
 
-class OverlayCommandGps : public testing::TestWithParam<GpsCase> {};
+class OverlayCommandGps : public testing::TestWithParam<GpsCase> { };
 
 TEST_P(OverlayCommandGps, ComparesOrTakesThePhotosPosition)
 {
@@ -222,8 +227,14 @@ TEST_P(OverlayCommandGps, ComparesOrTakesThePhotosPosition)
     const QString photo = files.writeBytes(QStringLiteral("photo.jpg"), SyntheticPhoto(1, tags));
     const CameraPose truth = CameraOnFuji(0, 0.5, 0, 21000);
     const auto [a, b] = FarthestPair(SeenPoints(truth, upright));
-    QStringList arguments = {photo, sample, QStringLiteral("--match"), MatchArgument(a), QStringLiteral("--match"),
-                             MatchArgument(b), QStringLiteral("--camera"), QStringLiteral("-")};
+    QStringList arguments = {photo,
+                             sample,
+                             QStringLiteral("--match"),
+                             MatchArgument(a),
+                             QStringLiteral("--match"),
+                             MatchArgument(b),
+                             QStringLiteral("--camera"),
+                             QStringLiteral("-")};
     if (c.useExifPosition)
         arguments << QStringLiteral("--use-exif-position");
     const CommandRun run = RunInProcess(Command::RunOverlayCommand, arguments);
@@ -246,7 +257,7 @@ struct CommandRefusalCase {
     QString message;
 };
 
-class OverlayCommandRefusals : public testing::TestWithParam<CommandRefusalCase> {};
+class OverlayCommandRefusals : public testing::TestWithParam<CommandRefusalCase> { };
 
 TEST_P(OverlayCommandRefusals, SayWhyOnOneLine)
 {
@@ -260,30 +271,65 @@ TEST_P(OverlayCommandRefusals, SayWhyOnOneLine)
     arguments << c.options;
     const CommandRun run = RunInProcess(Command::RunOverlayCommand, arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("kzpano-overlay: ") + c.message)) << c.what << ": " << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("kzpano-overlay: ") + c.message))
+        << c.what << ": " << run.err.toStdString();
     EXPECT_EQ(run.out, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OverlayCommand, OverlayCommandRefusals,
-    testing::Values(
-        CommandRefusalCase{"garbled photo", {QStringLiteral("6:700,400"), QStringLiteral("100:300,800")}, {}, true, 1,
-                           QStringLiteral("写真を読めませんでした")},
-        CommandRefusalCase{"a point not drawn", {QStringLiteral("6:700,400"), QStringLiteral("999:300,800")}, {}, false,
-                           1, Messages::matchNotDrawn(999)},
-        CommandRefusalCase{"outside the photo", {QStringLiteral("6:700,400"), QStringLiteral("100:1500.5,800")}, {},
-                           false, 1, Messages::matchOutsidePhoto(100)},
-        CommandRefusalCase{"the same pixel twice", {QStringLiteral("6:700,400"), QStringLiteral("100:700,400")}, {},
-                           false, 1, Messages::matchesAtSamePixel(6, 100)},
-        CommandRefusalCase{"one match, no focal length", {QStringLiteral("6:700,400")}, {}, false, 1,
-                           Messages::focalLengthUnknown()},
-        CommandRefusalCase{"a fish-eye", {QStringLiteral("6:750,500"), QStringLiteral("100:751,500")}, {}, false, 1,
-                           Messages::fieldOfViewTooWide()},
-        CommandRefusalCase{"no match", {}, {}, false, 2, QStringLiteral("--match is needed")},
-        CommandRefusalCase{"a match without a pixel", {QStringLiteral("6:700")}, {}, false, 2,
-                           QStringLiteral("--match needs N:X,Y")},
-        CommandRefusalCase{"k1 from two", {QStringLiteral("6:700,400"), QStringLiteral("100:300,800")},
-                           {QStringLiteral("--distortion")}, false, 2, QStringLiteral("--distortion needs 4")},
-        CommandRefusalCase{"a bitmap", {QStringLiteral("6:700,400"), QStringLiteral("100:300,800")},
-                           {QStringLiteral("--output"), QStringLiteral("out.bmp")}, false, 2,
-                           QStringLiteral("--output needs a name ending in .png or .jpg")}));
+    testing::Values(CommandRefusalCase{"garbled photo",
+                                       {QStringLiteral("6:700,400"), QStringLiteral("100:300,800")},
+                                       {},
+                                       true,
+                                       1,
+                                       QStringLiteral("写真を読めませんでした")},
+                    CommandRefusalCase{"a point not drawn",
+                                       {QStringLiteral("6:700,400"), QStringLiteral("999:300,800")},
+                                       {},
+                                       false,
+                                       1,
+                                       Messages::matchNotDrawn(999)},
+                    CommandRefusalCase{"outside the photo",
+                                       {QStringLiteral("6:700,400"), QStringLiteral("100:1500.5,800")},
+                                       {},
+                                       false,
+                                       1,
+                                       Messages::matchOutsidePhoto(100)},
+                    CommandRefusalCase{"the same pixel twice",
+                                       {QStringLiteral("6:700,400"), QStringLiteral("100:700,400")},
+                                       {},
+                                       false,
+                                       1,
+                                       Messages::matchesAtSamePixel(6, 100)},
+                    CommandRefusalCase{"one match, no focal length",
+                                       {QStringLiteral("6:700,400")},
+                                       {},
+                                       false,
+                                       1,
+                                       Messages::focalLengthUnknown()},
+                    CommandRefusalCase{"a fish-eye",
+                                       {QStringLiteral("6:750,500"), QStringLiteral("100:751,500")},
+                                       {},
+                                       false,
+                                       1,
+                                       Messages::fieldOfViewTooWide()},
+                    CommandRefusalCase{"no match", {}, {}, false, 2, QStringLiteral("--match is needed")},
+                    CommandRefusalCase{"a match without a pixel",
+                                       {QStringLiteral("6:700")},
+                                       {},
+                                       false,
+                                       2,
+                                       QStringLiteral("--match needs N:X,Y")},
+                    CommandRefusalCase{"k1 from two",
+                                       {QStringLiteral("6:700,400"), QStringLiteral("100:300,800")},
+                                       {QStringLiteral("--distortion")},
+                                       false,
+                                       2,
+                                       QStringLiteral("--distortion needs 4")},
+                    CommandRefusalCase{"a bitmap",
+                                       {QStringLiteral("6:700,400"), QStringLiteral("100:300,800")},
+                                       {QStringLiteral("--output"), QStringLiteral("out.bmp")},
+                                       false,
+                                       2,
+                                       QStringLiteral("--output needs a name ending in .png or .jpg")}));
