@@ -10,7 +10,9 @@ packages=(
   clang libclang-rt-dev
   qt6-base-dev qt6-translations-l10n qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
-  liberfa-dev libexiv2-dev libeigen3-dev qt6-image-formats-plugins
+  liberfa-dev tzdata
+  libgdal-dev
+  libexiv2-dev libeigen3-dev qt6-image-formats-plugins
   fonts-ipafont-gothic
   xvfb xauth
   librsvg2-bin gzip
