@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   liberfa-dev
+  libgdal-dev libproj-dev gdal-bin
   fonts-ipafont-gothic
   xvfb xauth
   librsvg2-bin gzip
