@@ -76,7 +76,10 @@ std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& argumen
                                argument
                                    + (spec->values == 1 ? QStringLiteral(" needs a value")
                                                         : QStringLiteral(" needs %1 values").arg(spec->values))};
-            parsed.options.insert(argument, arguments.mid(i + 1, spec->values));
+            if (spec->repeatable)
+                parsed.options[argument] += arguments.mid(i + 1, spec->values);
+            else
+                parsed.options.insert(argument, arguments.mid(i + 1, spec->values));
             i += spec->values;
         }
     }

@@ -58,12 +58,14 @@ void Warn(const Program& program, Streams& streams, const QString& message);
 
 /// One option a command takes: `--name` followed by `values` arguments.
 struct OptionSpec {
-    QString name;    ///< with the dashes: "--viewpoint"
-    int values = 0;  ///< how many arguments follow it (0 for a switch)
+    QString name;             ///< with the dashes: "--viewpoint"
+    int values = 0;           ///< how many arguments follow it (0 for a switch)
+    bool repeatable = false;  ///< each time it is given adds its values to the earlier ones'
 };
 
-/// The arguments as read: options by name (the last one given wins), the
-/// other arguments in order. "-" alone is an argument; "--" ends the options.
+/// The arguments as read: options by name (the last one given wins, but a
+/// repeatable option holds the values of every time in order), the other
+/// arguments in order. "-" alone is an argument; "--" ends the options.
 struct ParsedArguments {
     QHash<QString, QStringList> options;
     QStringList positional;

@@ -1,5 +1,6 @@
 #include "command/LintCommand.h"
 
+#include "command/TerrainOptions.h"
 #include "lint/DataFileLint.h"
 #include "text/Messages.h"
 
@@ -22,7 +23,7 @@ namespace {
         QList<OptionSpec> specs = DrawOptionSpecs();
         specs.removeIf([](const OptionSpec& o) { return o.name == zoomOption; });
         specs.append({formatOption, 1});
-        return specs;
+        return specs + TerrainOptionSpecs();
     }
 
     QString LintOptionsHelp()
@@ -30,7 +31,7 @@ namespace {
         QStringList lines = DrawOptionsHelp().split(u'\n');
         lines.removeIf([](const QString& line) { return line.trimmed().startsWith(zoomOption); });
         return QStringLiteral("  --format text|json        text: one line per finding (default); json: one array\n")
-            + lines.join(u'\n');
+            + lines.join(u'\n') + TerrainOptionsHelp();
     }
 
 }  // namespace
@@ -38,7 +39,7 @@ namespace {
 const Program lintProgram{
     QStringLiteral("kzpano-lint"),
     QStringLiteral("kzpano-lint FILE... [--format text|json] [--viewpoint LAT LON ELEV] [--tree-height T] "
-                   "[--refraction R]"),
+                   "[--refraction R] [--terrain PATH [--datum tokyo]]"),
     QStringLiteral("Checks each data FILE (\"-\": standard input) by the rules the draw reads it with, and prints\n"
                    "every finding (UTF-8) as FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE], severity error, warning\n"
                    "or note. Exit 0 when no finding is an error, 1 when one is, 2 for a wrong call or a file that\n"
@@ -131,15 +132,28 @@ int RunLintCommand(const QStringList& arguments, Streams& streams)
     if (const std::optional<Failure> problem = DrawOptionProblem(inputs))
         return Fail(lintProgram, streams, *problem);
 
+    const auto terrainOptions = TerrainOptionsOf(given);
+    if (const auto* failure = std::get_if<Failure>(&terrainOptions))
+        return Fail(lintProgram, streams, *failure);
+    std::optional<Terrain> terrain;
+    LintPointCheck pointCheck;
+    if (const auto& t = std::get<std::optional<TerrainOptions>>(terrainOptions)) {
+        auto opened = OpenTerrainModel(*t);
+        if (const auto* failure = std::get_if<Failure>(&opened))
+            return Fail(lintProgram, streams, *failure);
+        terrain = std::move(std::get<Terrain>(opened));
+        pointCheck = TerrainLintCheck(*terrain);
+    }
+
     std::vector<LintFinding> findings;
     bool anyUnreadable = false;
     for (const QString& file : given.positional) {
         LintResult result;
         if (file == u"-") {
-            result = LintDataFile(streams.in, file, inputs);
+            result = LintDataFile(streams.in, file, inputs, pointCheck);
         } else {
             QFile named(file);
-            result = named.open(QIODevice::ReadOnly) ? LintDataFile(named, file, inputs)
+            result = named.open(QIODevice::ReadOnly) ? LintDataFile(named, file, inputs, pointCheck)
                                                      : LintResult{LineReadStatus::CannotOpen, {}, {}};
         }
         if (result.status != LineReadStatus::Read) {

@@ -162,9 +162,10 @@ namespace {
 // One pass over the lines, then the checks of the whole file and its draw.
 class Linter {
 public:
-    Linter(const QString& file, const LintInputs& inputs)
+    Linter(const QString& file, const LintInputs& inputs, LintPointCheck pointCheck = {})
         : file_(file)
         , inputs_(inputs)
+        , pointCheck_(std::move(pointCheck))
     {
     }
 
@@ -198,6 +199,7 @@ private:
 
     QString file_;
     LintInputs inputs_;
+    LintPointCheck pointCheck_;
     std::vector<LintFinding> findings_;
     qsizetype lineNumber_ = 0;
     QString firstLineText_;  // for the findings about the whole file
@@ -534,6 +536,10 @@ void Linter::checkDraw()
         const Source& source = sources_[size_t(number)];
         // Messages are made only for a finding: most points have none.
         const auto label = [&] { return PointLabel(number, p.pointName); };
+        if (pointCheck_)
+            if (const std::optional<LintPointFinding> found = pointCheck_(number, p))
+                add(source.line, source.latitudeColumn, found->severity, reinterpret_cast<const char16_t*>(found->code.utf16()), found->message,
+                    source.text);
         if (p.isEmpty()) {
             add(source.line, source.latitudeColumn, LintSeverity::Warning, u"KZ104",
                 label() + QStringLiteral("は視点と同じ位置にあるため描画されません"), source.text);
@@ -653,9 +659,10 @@ LintResult Linter::finish(LineReadStatus status)
 
 }  // namespace
 
-LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs)
+LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs,
+                        const LintPointCheck& pointCheck)
 {
-    Linter linter(fileName, inputs);
+    Linter linter(fileName, inputs, pointCheck);
     const LineReadStatus status
         = ForEachShiftJisLineWithBytes(device, [&](const ShiftJisLine& line) { linter.take(line); });
     return linter.finish(status);

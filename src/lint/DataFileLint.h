@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,16 @@ struct LintFinding {
     QString lineText;  ///< the decoded line; empty for a line too long to read
 };
 
+/// What a check from beyond the file (a terrain model) finds at one point.
+struct LintPointFinding {
+    LintSeverity severity = LintSeverity::Warning;
+    QString code;
+    QString message;
+};
+
+/// Such a check: the point's number and record as drawn; nothing when all is well.
+using LintPointCheck = std::function<std::optional<LintPointFinding>(int number, const PointRecord& point)>;
+
 /// The viewpoint and parameters of the checks that need a draw.
 struct LintInputs {
     /// Latitude, longitude and elevation texts in place of the file's viewpoint line.
@@ -53,8 +64,10 @@ struct LintResult {
     std::vector<LintFinding> findings;  ///< by line, then column
 };
 
-/// Checks the data file read from `device` (open for reading), naming it `fileName` in the findings.
-LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs = {});
+/// Checks the data file read from `device` (open for reading), naming it `fileName` in the findings;
+/// `pointCheck`, when given, runs on every point the draw stored, its findings placed at its latitude.
+LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs = {},
+                        const LintPointCheck& pointCheck = {});
 
 /// Checks the data file at `path`, opened and closed within this call.
 LintResult LintDataFile(const QString& path, const LintInputs& inputs = {});
