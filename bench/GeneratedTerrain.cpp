@@ -30,14 +30,17 @@ using Dataset = std::unique_ptr<GDALDataset, Closer>;
 constexpr double metresPerDegree = 111'320;
 constexpr double radiansPerDegree = std::numbers::pi / 180;
 
+// Tiled; compressed for a file to ship, plain as SRTM tiles are for the benchmark.
 Dataset CreateGeographic(const QString& path, int columns, int rows, double west_deg, double north_deg,
-                         double cell_deg)
+                         double cell_deg, bool compressed)
 {
     GDALAllRegister();
     CPLStringList options;
     options.AddNameValue("TILED", "YES");
-    options.AddNameValue("COMPRESS", "DEFLATE");
-    options.AddNameValue("PREDICTOR", "2");
+    if (compressed) {
+        options.AddNameValue("COMPRESS", "DEFLATE");
+        options.AddNameValue("PREDICTOR", "2");
+    }
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     Dataset d(driver->Create(path.toUtf8().constData(), columns, rows, 1, GDT_Int16, options.List()));
     if (!d)
@@ -68,7 +71,7 @@ bool WriteBenchTerrain(const QString& path)
     constexpr double cell_deg = 1.0 / cellsPerDegree;
     const double west = benchTerrainCentreLongitude_deg - benchTerrainSide_deg / 2 - cell_deg / 2;
     const double north = benchTerrainCentreLatitude_deg + benchTerrainSide_deg / 2 + cell_deg / 2;
-    Dataset d = CreateGeographic(path, side, side, west, north, cell_deg);
+    Dataset d = CreateGeographic(path, side, side, west, north, cell_deg, false);
     if (!d)
         return false;
     std::vector<int16_t> row(static_cast<size_t>(side));
@@ -126,7 +129,7 @@ bool WriteListTerrain(const QString& dataFile, const QString& path)
     east += margin_deg;
     const int columns = int(std::ceil((east - west) / cell_deg));
     const int rows = int(std::ceil((north - south) / cell_deg));
-    Dataset d = CreateGeographic(path, columns, rows, west, north, cell_deg);
+    Dataset d = CreateGeographic(path, columns, rows, west, north, cell_deg, true);
     if (!d)
         return false;
 

@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <type_traits>
 
 namespace {
 
@@ -40,8 +41,6 @@ constexpr int rowsPerRead = 256;
 // The pyramid stops at this many levels (cells of 2¹⁵ level-0 cells a side).
 constexpr int mostPyramidLevels = 16;
 
-// A level-0 int16 cell without data.
-constexpr int16_t noDataCell16 = std::numeric_limits<int16_t>::min();
 
 // Cell sizes equal to this fraction are one mosaic.
 constexpr double sameCellTolerance = 1e-9;
@@ -195,103 +194,48 @@ struct Layer {
     std::optional<double> noData;
 };
 
-struct Window {
-    int crsIndex = 0;
-    double cell_m = 0;
-    std::array<double, 6> toPixel{};  // CRS coordinates to the window's pixels
-    std::vector<int> widths;
-    std::vector<int> heights;
-    std::vector<std::vector<int16_t>> levels16;
-    std::vector<std::vector<float>> levelsFloat;
-};
-
 }  // namespace TerrainDetail
 
 namespace {
 
+using TerrainDetail::IsNoData;
 using TerrainDetail::Layer;
+using TerrainDetail::noDataCell16;
 using TerrainDetail::Window;
 
-bool IsNoData(int16_t v) { return v == noDataCell16; }
-bool IsNoData(float v) { return std::isnan(v); }
-
 template <typename Cell>
-std::optional<float> SampleLevels(const std::vector<std::vector<Cell>>& levels, const std::vector<int>& widths,
-                                  const std::vector<int>& heights, int level, double x, double y)
+Cell NoDataCell()
 {
-    const double scale = std::ldexp(1.0, -level);
-    const double fx = x * scale - 0.5;
-    const double fy = y * scale - 0.5;
-    const double i0f = std::floor(fx);
-    const double j0f = std::floor(fy);
-    const int w = widths[size_t(level)];
-    const int h = heights[size_t(level)];
-    if (!(i0f >= -1 && j0f >= -1 && i0f < w && j0f < h))
-        return std::nullopt;
-    const int i0 = int(i0f);
-    const int j0 = int(j0f);
-    const std::vector<Cell>& cells = levels[size_t(level)];
-    if (level == 0) {
-        if (i0 < 0 || j0 < 0 || i0 + 1 >= w || j0 + 1 >= h)
-            return std::nullopt;
-        const size_t at = size_t(j0) * size_t(w) + size_t(i0);
-        const Cell a = cells[at];
-        const Cell b = cells[at + 1];
-        const Cell c = cells[at + size_t(w)];
-        const Cell d = cells[at + size_t(w) + 1];
-        if (IsNoData(a) || IsNoData(b) || IsNoData(c) || IsNoData(d))
-            return std::nullopt;
-        const double u = fx - i0f;
-        const double v = fy - j0f;
-        const double top = double(a) + u * (double(b) - double(a));
-        const double bottom = double(c) + u * (double(d) - double(c));
-        return float(top + v * (bottom - top));
-    }
-    // The highest of the four, those at the window's edge or without data left out.
-    bool any = false;
-    Cell best{};
-    for (int j = std::max(j0, 0); j <= std::min(j0 + 1, h - 1); ++j)
-        for (int i = std::max(i0, 0); i <= std::min(i0 + 1, w - 1); ++i) {
-            const Cell v = cells[size_t(j) * size_t(w) + size_t(i)];
-            if (!IsNoData(v) && (!any || v > best)) {
-                best = v;
-                any = true;
-            }
-        }
-    if (!any)
-        return std::nullopt;
-    return float(best);
+    if constexpr (std::is_same_v<Cell, float>)
+        return std::numeric_limits<float>::quiet_NaN();
+    else
+        return noDataCell16;
 }
 
 template <typename Cell>
 void BuildPyramid(std::vector<std::vector<Cell>>& levels, std::vector<int>& widths, std::vector<int>& heights)
 {
+    using TerrainDetail::TiledIndex;
     while (int(levels.size()) < mostPyramidLevels && (widths.back() > 1 || heights.back() > 1)) {
         const int w = widths.back();
         const int h = heights.back();
         const int cw = (w + 1) / 2;
         const int ch = (h + 1) / 2;
         const std::vector<Cell>& fine = levels.back();
-        std::vector<Cell> coarse(size_t(cw) * size_t(ch));
+        std::vector<Cell> coarse(TerrainDetail::TiledSize(cw, ch), NoDataCell<Cell>());
         for (int j = 0; j < ch; ++j)
             for (int i = 0; i < cw; ++i) {
                 bool any = false;
-                Cell best{};
+                Cell best = NoDataCell<Cell>();
                 for (int jj = 2 * j; jj < std::min(2 * j + 2, h); ++jj)
                     for (int ii = 2 * i; ii < std::min(2 * i + 2, w); ++ii) {
-                        const Cell v = fine[size_t(jj) * size_t(w) + size_t(ii)];
+                        const Cell v = fine[TiledIndex(ii, jj, w)];
                         if (!IsNoData(v) && (!any || v > best)) {
                             best = v;
                             any = true;
                         }
                     }
-                if (!any) {
-                    if constexpr (std::is_same_v<Cell, float>)
-                        best = std::numeric_limits<float>::quiet_NaN();
-                    else
-                        best = noDataCell16;
-                }
-                coarse[size_t(j) * size_t(cw) + size_t(i)] = best;
+                coarse[TiledIndex(i, j, cw)] = best;
             }
         levels.push_back(std::move(coarse));
         widths.push_back(cw);
@@ -351,13 +295,6 @@ DatasetPointer TileDataset(const DemTile& tile)
 
 TerrainWindow::TerrainWindow() : d(std::make_unique<Window>()) {}
 TerrainWindow::~TerrainWindow() = default;
-
-std::optional<float> TerrainWindow::Sample(int level, double x, double y) const
-{
-    if (!d->levels16.empty())
-        return SampleLevels(d->levels16, d->widths, d->heights, level, x, y);
-    return SampleLevels(d->levelsFloat, d->widths, d->heights, level, x, y);
-}
 
 int TerrainWindow::levelCount() const { return int(d->widths.size()); }
 int TerrainWindow::width() const { return d->widths.front(); }
@@ -618,13 +555,18 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
         wd.heights = {plan.h};
         GDALRasterBand* band = layer.dataset->GetRasterBand(1);
         auto readRows = [&](auto& cells, GDALDataType type) -> std::optional<TerrainFailure> {
-            cells.resize(size_t(plan.w) * size_t(plan.h));
+            using Cell = typename std::decay_t<decltype(cells)>::value_type;
+            cells.assign(TerrainDetail::TiledSize(plan.w, plan.h), NoDataCell<Cell>());
+            std::vector<Cell> strip(size_t(plan.w) * size_t(rowsPerRead));
             for (int row = 0; row < plan.h; row += rowsPerRead) {
                 const int n = std::min(rowsPerRead, plan.h - row);
-                if (band->RasterIO(GF_Read, plan.x0, plan.y0 + row, plan.w, n,
-                                   cells.data() + size_t(row) * size_t(plan.w), plan.w, n, type, 0, 0, nullptr)
+                if (band->RasterIO(GF_Read, plan.x0, plan.y0 + row, plan.w, n, strip.data(), plan.w, n, type, 0, 0,
+                                   nullptr)
                     != CE_None)
                     return TerrainFailure{TerrainMessages::notReadable(layer.name)};
+                for (int j = 0; j < n; ++j)
+                    for (int i = 0; i < plan.w; ++i)
+                        cells[TerrainDetail::TiledIndex(i, row + j, plan.w)] = strip[size_t(j) * size_t(plan.w) + size_t(i)];
                 rowsDone += n;
                 if (progress && !progress(double(rowsDone) / double(std::max<qint64>(totalRows, 1))))
                     return TerrainFailure{TerrainMessages::cancelled()};

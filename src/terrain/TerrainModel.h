@@ -12,7 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -36,8 +41,93 @@ struct GeoBox {
 };
 
 namespace TerrainDetail {
+
 struct Layer;
-struct Window;
+
+// A window's cells: level 0 as read (int16 where the band holds whole metres
+// in its range, float otherwise), then the pyramid's levels.
+struct Window {
+    int crsIndex = 0;
+    double cell_m = 0;
+    std::array<double, 6> toPixel{};  // CRS coordinates to the window's pixels
+    std::vector<int> widths;
+    std::vector<int> heights;
+    std::vector<std::vector<int16_t>> levels16;
+    std::vector<std::vector<float>> levelsFloat;
+};
+
+// Cells are kept in tiles of 64 × 64, row by row of tiles: a ray that runs
+// north then touches a page every 64 rows, not one every row.
+constexpr int tileShift = 6;
+constexpr int tileMask = (1 << tileShift) - 1;
+
+/// Where the cell (i, j) of a level `w` cells wide is kept.
+inline size_t TiledIndex(int i, int j, int w)
+{
+    const auto tilesPerRow = size_t((w + tileMask) >> tileShift);
+    return ((size_t(j >> tileShift) * tilesPerRow + size_t(i >> tileShift)) << (2 * tileShift))
+        + (size_t(j & tileMask) << tileShift) + size_t(i & tileMask);
+}
+
+/// How many cells a level of w × h keeps, its tiles filled out.
+inline size_t TiledSize(int w, int h)
+{
+    return (size_t((w + tileMask) >> tileShift) * size_t((h + tileMask) >> tileShift)) << (2 * tileShift);
+}
+
+// A level-0 int16 cell without data.
+constexpr int16_t noDataCell16 = std::numeric_limits<int16_t>::min();
+
+inline bool IsNoData(int16_t v) { return v == noDataCell16; }
+inline bool IsNoData(float v) { return std::isnan(v); }
+
+template <typename Cell>
+std::optional<float> SampleLevels(const std::vector<std::vector<Cell>>& levels, const std::vector<int>& widths,
+                                  const std::vector<int>& heights, int level, double x, double y)
+{
+    const double scale = level == 0 ? 1 : std::ldexp(1.0, -level);
+    const double fx = x * scale - 0.5;
+    const double fy = y * scale - 0.5;
+    const double i0f = std::floor(fx);
+    const double j0f = std::floor(fy);
+    const int w = widths[size_t(level)];
+    const int h = heights[size_t(level)];
+    if (!(i0f >= -1 && j0f >= -1 && i0f < w && j0f < h))
+        return std::nullopt;
+    const int i0 = int(i0f);
+    const int j0 = int(j0f);
+    const Cell* cells = levels[size_t(level)].data();
+    if (level == 0) {
+        if (i0 < 0 || j0 < 0 || i0 + 1 >= w || j0 + 1 >= h)
+            return std::nullopt;
+        const Cell a = cells[TiledIndex(i0, j0, w)];
+        const Cell b = cells[TiledIndex(i0 + 1, j0, w)];
+        const Cell c = cells[TiledIndex(i0, j0 + 1, w)];
+        const Cell d = cells[TiledIndex(i0 + 1, j0 + 1, w)];
+        if (IsNoData(a) || IsNoData(b) || IsNoData(c) || IsNoData(d))
+            return std::nullopt;
+        const double u = fx - i0f;
+        const double v = fy - j0f;
+        const double top = double(a) + u * (double(b) - double(a));
+        const double bottom = double(c) + u * (double(d) - double(c));
+        return float(top + v * (bottom - top));
+    }
+    // The highest of the four, those at the window's edge or without data left out.
+    bool any = false;
+    Cell best{};
+    for (int j = std::max(j0, 0); j <= std::min(j0 + 1, h - 1); ++j)
+        for (int i = std::max(i0, 0); i <= std::min(i0 + 1, w - 1); ++i) {
+            const Cell v = cells[TiledIndex(i, j, w)];
+            if (!IsNoData(v) && (!any || v > best)) {
+                best = v;
+                any = true;
+            }
+        }
+    if (!any)
+        return std::nullopt;
+    return float(best);
+}
+
 }  // namespace TerrainDetail
 
 /// The cells of one layer read into memory, with their pyramid of maxima:
@@ -48,7 +138,12 @@ public:
     /// `level`: bilinear between the four nearest cell centres on level 0,
     /// the highest of those four cells on the coarser levels; nothing where
     /// any of the four (on level 0) or all of them (coarser) have no data.
-    std::optional<float> Sample(int level, double x, double y) const;
+    std::optional<float> Sample(int level, double x, double y) const
+    {
+        if (!d->levels16.empty())
+            return TerrainDetail::SampleLevels(d->levels16, d->widths, d->heights, level, x, y);
+        return TerrainDetail::SampleLevels(d->levelsFloat, d->widths, d->heights, level, x, y);
+    }
 
     int levelCount() const;
     int width() const;

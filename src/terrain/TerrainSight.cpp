@@ -125,9 +125,13 @@ public:
 
     // Calls visit(d, h) for every sample with data from `from_m` to `to_m`, spaced by spacing(d).
     template <typename Spacing, typename Visit>
-    void Walk(double from_m, double to_m, Spacing spacing, Visit visit) const
+    void Walk(double from_m, double to_m, Spacing spacing, Visit visit)
     {
         const size_t knots = knotLatitude.size();
+        levels.assign(windows.size(), 0);
+        levelCells_m.resize(windows.size());
+        for (size_t w = 0; w < windows.size(); ++w)
+            levelCells_m[w] = windows[w]->cell_m();
         double d = from_m;
         while (d <= to_m) {
             const double s = spacing(d);
@@ -146,10 +150,13 @@ public:
                 const double x = pixelX[at] + t * (pixelX[at + 1] - pixelX[at]);
                 const double y = pixelY[at] + t * (pixelY[at + 1] - pixelY[at]);
                 const TerrainWindow& window = *windows[size_t(w)];
-                int level = 0;
-                const int top = window.levelCount() - 1;
-                while (level < top && std::ldexp(window.cell_m(), level) < s)
+                // The spacing only grows along a ray, and with it each window's level.
+                int& level = levels[size_t(w)];
+                double& levelCell_m = levelCells_m[size_t(w)];
+                while (level + 1 < window.levelCount() && levelCell_m < s) {
                     ++level;
+                    levelCell_m *= 2;
+                }
                 if (const std::optional<float> h = window.Sample(level, x, y)) {
                     visit(d, double(*h));
                     break;
@@ -200,6 +207,8 @@ private:
     std::vector<double> pixelX;  // window-major: windows × knots
     std::vector<double> pixelY;
     std::vector<std::vector<int>> active;
+    std::vector<int> levels;  // of each window on this walk, and the side of its cells
+    std::vector<double> levelCells_m;
 };
 
 // A crest found on one ray, before it is placed.
@@ -227,7 +236,7 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
     double candidateThreshold = 0;  // the slope the ground behind it must fall to and stay at or under
     double fallenAt_m = -1;  // where the back slope fell by the drop; −1 while it has not
     bool first = true;
-    const double dropTangent = view.crestDrop_deg * radiansPerDegree;
+    const double dropTangent = std::tan(view.crestDrop_deg * radiansPerDegree);
     walker.Walk(
         nearestTerrainSight_m, view.maxDistance_m, [&](double d) { return std::max(cell_m, d * stepAcross); },
         [&](double d, double h) {
@@ -239,7 +248,8 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
                 if (!first)
                     candidate = result.top;
                 first = false;
-                candidateThreshold = std::tan(std::atan(g) - dropTangent);
+                // tan(atan(g) − drop), without the two functions: on rising ground this runs at every sample.
+                candidateThreshold = (g - dropTangent) / (1 + g * dropTangent);
                 fallenAt_m = -1.0;
                 return;
             }
