@@ -55,6 +55,9 @@ void RegisterGdal()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The windows in memory are the cache: GDAL's own need hold only the blocks of a strip or two.
+        if (!CPLGetConfigOption("GDAL_CACHEMAX", nullptr))
+            CPLSetConfigOption("GDAL_CACHEMAX", "32");
         GDALAllRegister();
         // A look-up outside a file's cells is no data, not an error worth a line.
         CPLSetConfigOption("CPL_LOG_ERRORS", "OFF");
@@ -212,11 +215,14 @@ Cell NoDataCell()
         return noDataCell16;
 }
 
+// Adds levels until the coarsest has cells of `widestSpacing_m` or more (or one cell).
 template <typename Cell>
-void BuildPyramid(std::vector<std::vector<Cell>>& levels, std::vector<int>& widths, std::vector<int>& heights)
+void BuildPyramid(std::vector<std::vector<Cell>>& levels, std::vector<int>& widths, std::vector<int>& heights,
+                  double cell_m, double widestSpacing_m)
 {
     using TerrainDetail::TiledIndex;
-    while (int(levels.size()) < mostPyramidLevels && (widths.back() > 1 || heights.back() > 1)) {
+    while (int(levels.size()) < mostPyramidLevels && (widths.back() > 1 || heights.back() > 1)
+           && std::ldexp(cell_m, int(levels.size()) - 1) < widestSpacing_m) {
         const int w = widths.back();
         const int h = heights.back();
         const int cw = (w + 1) / 2;
@@ -498,11 +504,20 @@ std::optional<double> TerrainModel::ElevationAt(double latitude_deg, double long
     return std::nullopt;
 }
 
-std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const TerrainProgress& progress)
+std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const TerrainProgress& progress,
+                                                double widestSpacing_m)
 {
     if (loadedBox && loadedBox->south_deg <= box.south_deg && loadedBox->west_deg <= box.west_deg
-        && loadedBox->north_deg >= box.north_deg && loadedBox->east_deg >= box.east_deg)
+        && loadedBox->north_deg >= box.north_deg && loadedBox->east_deg >= box.east_deg) {
+        for (const auto& window : loaded) {
+            Window& wd = *window->d;
+            if (!wd.levels16.empty())
+                BuildPyramid(wd.levels16, wd.widths, wd.heights, wd.cell_m, widestSpacing_m);
+            else
+                BuildPyramid(wd.levelsFloat, wd.widths, wd.heights, wd.cell_m, widestSpacing_m);
+        }
         return std::nullopt;
+    }
     QuietGdal quiet;
     loaded.clear();
     loadedBox.reset();
@@ -582,7 +597,7 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
                 if (double(value) == *layer.noData)
                     std::replace(wd.levels16.back().begin(), wd.levels16.back().end(), value, noDataCell16);
             }
-            BuildPyramid(wd.levels16, wd.widths, wd.heights);
+            BuildPyramid(wd.levels16, wd.widths, wd.heights, wd.cell_m, widestSpacing_m);
         } else {
             wd.levelsFloat.emplace_back();
             if (auto failure = readRows(wd.levelsFloat.back(), GDT_Float32))
@@ -592,7 +607,7 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
                 std::replace(wd.levelsFloat.back().begin(), wd.levelsFloat.back().end(), value,
                              std::numeric_limits<float>::quiet_NaN());
             }
-            BuildPyramid(wd.levelsFloat, wd.widths, wd.heights);
+            BuildPyramid(wd.levelsFloat, wd.widths, wd.heights, wd.cell_m, widestSpacing_m);
         }
         loaded.push_back(std::move(window));
     }

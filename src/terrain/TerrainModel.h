@@ -100,10 +100,13 @@ std::optional<float> SampleLevels(const std::vector<std::vector<Cell>>& levels, 
     if (level == 0) {
         if (i0 < 0 || j0 < 0 || i0 + 1 >= w || j0 + 1 >= h)
             return std::nullopt;
-        const Cell a = cells[TiledIndex(i0, j0, w)];
-        const Cell b = cells[TiledIndex(i0 + 1, j0, w)];
-        const Cell c = cells[TiledIndex(i0, j0 + 1, w)];
-        const Cell d = cells[TiledIndex(i0 + 1, j0 + 1, w)];
+        // Within a tile the four are neighbours in memory; across its edge each is found on its own.
+        const size_t at = TiledIndex(i0, j0, w);
+        const bool inTile = (i0 & tileMask) != tileMask && (j0 & tileMask) != tileMask;
+        const Cell a = cells[at];
+        const Cell b = cells[inTile ? at + 1 : TiledIndex(i0 + 1, j0, w)];
+        const Cell c = cells[inTile ? at + (size_t(1) << tileShift) : TiledIndex(i0, j0 + 1, w)];
+        const Cell d = cells[inTile ? at + (size_t(1) << tileShift) + 1 : TiledIndex(i0 + 1, j0 + 1, w)];
         if (IsNoData(a) || IsNoData(b) || IsNoData(c) || IsNoData(d))
             return std::nullopt;
         const double u = fx - i0f;
@@ -185,9 +188,11 @@ public:
     std::optional<double> ElevationAt(double latitude_deg, double longitude_deg) const;
 
     /// Reads the cells of every layer within the box into memory, block by
-    /// block, and builds their pyramids; a box already within what is in
-    /// memory reads nothing. Afterwards `windows()` holds them, finest first.
-    [[nodiscard]] std::optional<TerrainFailure> Load(const GeoBox& box, const TerrainProgress& progress = {});
+    /// block, and builds their pyramids up to cells no smaller than
+    /// `widestSpacing_m` (none for 0); a box already within what is in memory
+    /// reads nothing. Afterwards `windows()` holds them, finest first.
+    [[nodiscard]] std::optional<TerrainFailure> Load(const GeoBox& box, const TerrainProgress& progress = {},
+                                                     double widestSpacing_m = 0);
 
     /// What the last Load put into memory, finest first (layers outside the box have none).
     const std::vector<std::unique_ptr<TerrainWindow>>& windows() const;

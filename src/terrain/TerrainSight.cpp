@@ -406,7 +406,10 @@ std::variant<TerrainPanorama, TerrainFailure> ComputeTerrainPanorama(TerrainMode
     constexpr double loadShare = 0.3;
     const TerrainProgress loadProgress
         = progress ? TerrainProgress([&](double f) { return progress(f * loadShare); }) : TerrainProgress();
-    if (auto failure = model.Load(BoxAround(view.latitude_deg, view.longitude_deg, view.maxDistance_m), loadProgress))
+    // The far end of a ray is sampled most coarsely: the pyramid need go no further.
+    const double widestSpacing_m = view.maxDistance_m * view.step_deg * radiansPerDegree / 4;
+    if (auto failure = model.Load(BoxAround(view.latitude_deg, view.longitude_deg, view.maxDistance_m), loadProgress,
+                                  widestSpacing_m))
         return *failure;
 
     TerrainPanorama panorama;
