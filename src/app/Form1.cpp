@@ -415,7 +415,9 @@ void Form1::ExportDrawing()
             break;
         }
         if (failure)
-            ShowFailure(this, what + QStringLiteral("を保存出来ませんでした"));
+            ShowFailure(this, failure->kind == ExportWriteFailure::Kind::NotOwnLandscape
+                                  ? Messages::notOwnLandscapeFolder(failure->path)
+                                  : what + QStringLiteral("を保存出来ませんでした"));
     }
     activated();
 }

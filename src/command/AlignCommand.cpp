@@ -226,9 +226,11 @@ namespace {
             const std::optional<double> latitude = NumberOf(texts[0]), longitude = NumberOf(texts[1]),
                                         elevation = NumberOf(texts[2]);
             if (!latitude || !longitude || !elevation || !IsWithin(*latitude, largestLatitude_deg)
-                || !IsWithin(*longitude, largestLongitude_deg) || !IsWithin(*elevation, largestElevation_m))
+                || !IsWithin(*longitude, largestLongitude_deg))
                 return WrongCall(QStringLiteral("--site needs a latitude (-90 to 90), a longitude (-180 to 180) "
                                                 "in decimal degrees and an elevation in metres"));
+            if (!IsSiteElevation(*elevation))
+                return Failure{exitBadData, SiteElevationRefusal()};
             return Site{*latitude, *longitude, *elevation};
         }
         const auto options = DrawOptionsOf(given);
@@ -242,6 +244,8 @@ namespace {
         if (const auto* failure = std::get_if<Failure>(&loaded))
             return *failure;
         const DrawResult& draw = std::get<LoadedDraw>(loaded).result;
+        if (!IsSiteElevation(draw.heights.viewpointElevation_m))
+            return Failure{exitBadData, SiteElevationRefusal()};
         return Site{draw.viewpoint.latitude_deg, draw.viewpoint.longitude_deg, draw.heights.viewpointElevation_m};
     }
 
@@ -309,6 +313,8 @@ namespace {
         if (const auto* failure = std::get_if<Failure>(&loaded))
             return Fail(alignProgram, streams, *failure);
         const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
+        if (!IsSiteElevation(draw.result.heights.viewpointElevation_m))
+            return Fail(alignProgram, streams, {exitBadData, SiteElevationRefusal()});
         const auto terrainOptions = TerrainOptionsOf(given);
         if (const auto* failure = std::get_if<Failure>(&terrainOptions))
             return Fail(alignProgram, streams, *failure);

@@ -3,6 +3,7 @@
 #include "command/TerrainOptions.h"
 #include "command/VisibilityOptions.h"
 #include "export/DrawExport.h"
+#include "text/Messages.h"
 #include "text/NumericText.h"
 
 namespace Command {
@@ -142,8 +143,16 @@ namespace {
     {
         if (!failure)
             return std::nullopt;
-        if (failure->kind == ExportWriteFailure::Kind::FolderNotMade)
+        switch (failure->kind) {
+        case ExportWriteFailure::Kind::FolderNotMade:
             return Failure{exitBadData, QStringLiteral("フォルダを作れませんでした: ") + failure->path};
+        case ExportWriteFailure::Kind::FileNotWritten:
+            break;
+        case ExportWriteFailure::Kind::FolderNotReplaced:
+            return Failure{exitBadData, QStringLiteral("フォルダを置き換えられませんでした: ") + failure->path};
+        case ExportWriteFailure::Kind::NotOwnLandscape:
+            return Failure{exitBadData, Messages::notOwnLandscapeFolder(failure->path)};
+        }
         return Failure{exitBadData, QStringLiteral("ファイルに書き込めませんでした: ") + failure->path};
     }
 

@@ -2,6 +2,7 @@
 
 #include "command/TerrainOptions.h"
 #include "command/VisibilityOptions.h"
+#include "text/OutputText.h"
 #include "text/Units.h"
 #include "visibility/Visibility.h"
 
@@ -36,7 +37,8 @@ namespace {
     {
         QStringList columns = {Shortest(v.elevationAngle_deg), VerdictCode(v.verdict)};
         if (const std::optional<Occluder>& o = v.occluder)
-            columns << (o->terrain ? QStringLiteral("terrain") : QStringLiteral("%1-%2").arg(o->fromNumber).arg(o->toNumber))
+            columns << (o->terrain ? QStringLiteral("terrain")
+                                   : QString::number(o->fromNumber) + u'-' + QString::number(o->toNumber))
                     << Shortest(o->distance_km * metresPerKilometre) << Shortest(o->clearance_m)
                     << Shortest(o->clearance_deg);
         else
@@ -65,7 +67,7 @@ namespace {
             const QStringList row = {
                 QString::number(number),
                 IsTargetNumber(number) ? QStringLiteral("target") : QStringLiteral("obstacle"),
-                CsvField(name),
+                CsvField(DataFileText(name)),
                 Shortest(p.latitude),
                 Shortest(p.longitude),
                 Shortest(p.elevation),

@@ -159,7 +159,7 @@ LintPointCheck TerrainLintCheck(const Terrain& terrain)
     return [&terrain](int number, const PointRecord& p) -> std::optional<LintPointFinding> {
         QString name = p.pointName.trimmed();
         const QString label = name.isEmpty() ? QStringLiteral("点 %1").arg(number)
-                                             : QStringLiteral("点 %1「%2」").arg(number).arg(name);
+                                             : QStringLiteral("点 %1「%2」").arg(QString::number(number), name);
         const LatitudeLongitude at = terrain.OnModel(p.latitude, p.longitude);
         const std::optional<double> model_m = terrain.model->ElevationAt(at.latitude_deg, at.longitude_deg);
         if (!model_m)

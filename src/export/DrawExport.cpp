@@ -1,28 +1,30 @@
 #include "export/DrawExport.h"
 
 #include "export/HorizonCsv.h"
+#include "io/FileWrite.h"
 #include "text/NumberText.h"
+#include "text/OutputText.h"
 #include "text/Units.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 
 // The data file as the texts name it.
 QString FileLabel(const QString& file)
 {
-    return file == u"-" ? QStringLiteral("標準入力") : QFileInfo(file).fileName();
+    return file == u"-" ? QStringLiteral("標準入力") : DataFileText(QFileInfo(file).fileName());
 }
 
 QString PlaceName(const DrawToExport& draw)
 {
-    return draw.viewpointName.isEmpty() ? QStringLiteral("眺望位置") : draw.viewpointName;
+    return draw.viewpointName.isEmpty() ? QStringLiteral("眺望位置") : DataFileText(draw.viewpointName);
 }
 
 QString LabelChoiceName(LabelChoice labels)
@@ -92,6 +94,47 @@ std::vector<SvgTerrainLine> TerrainLinesOf(const DrawToExport& draw, const Expor
     return lines;
 }
 
+// What the marker says to whoever finds it.
+QString MarkerText()
+{
+    return QStringLiteral("kzpano が書き出した風景のフォルダです。書き出しのたびに中身ごと置き換えられます。\n");
+}
+
+// Versions before the marker wrote only the landscape's files, with kzpano as the author of landscape.ini.
+bool IsEarlierLandscape(const QString& folder, const std::vector<LandscapeFile>& files)
+{
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    bool hasIni = false;
+    for (const QFileInfo& entry : entries) {
+        const bool known = std::any_of(files.begin(), files.end(),
+                                       [&](const LandscapeFile& f) { return f.name == entry.fileName(); });
+        if (entry.isSymLink() || !entry.isFile() || !known)
+            return false;
+        hasIni = hasIni || entry.fileName() == u"landscape.ini";
+    }
+    if (!hasIni)
+        return false;
+    constexpr qint64 longestIni_bytes = qint64{64} * 1024;  // far more than any landscape.ini this program wrote
+    QFile ini(QDir(folder).filePath(QStringLiteral("landscape.ini")));
+    if (!ini.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = ini.read(longestIni_bytes).split('\n');
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const QByteArray& line) { return line.trimmed() == "author = kzpano"; });
+}
+
+bool IsOwnLandscape(const QString& folder, const std::vector<LandscapeFile>& files)
+{
+    // A folder that cannot be listed would pass for an empty one.
+    if (!QFileInfo(folder).isReadable())
+        return false;
+    if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return true;
+    const QFileInfo marker(QDir(folder).filePath(QString::fromUtf16(landscapeMarkerName)));
+    return (!marker.isSymLink() && marker.isFile()) || IsEarlierLandscape(folder, files);
+}
+
 }  // namespace
 
 QByteArray ExportHorizonCsv(const DrawToExport& draw, const ExportSettings& settings)
@@ -145,26 +188,35 @@ std::vector<LandscapeFile> ExportLandscape(const DrawToExport& draw, const Expor
 
 std::optional<ExportWriteFailure> WriteExportFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!WriteFileAtomically(path, bytes))
         return ExportWriteFailure{ExportWriteFailure::Kind::FileNotWritten, path};
     return std::nullopt;
 }
 
-std::optional<ExportWriteFailure> WriteExportFolder(const QString& folder, const std::vector<LandscapeFile>& files)
+std::optional<ExportWriteFailure> WriteExportFolder(const QString& folder, const std::vector<LandscapeFile>& files,
+                                                    FolderSteps& steps)
 {
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+    // A link given as the folder stands for the folder it leads to; links inside are never followed.
+    const QFileInfo given(folder);
+    const QString target = given.isSymLink() && given.isDir() ? given.canonicalFilePath() : folder;
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isDir())
         return ExportWriteFailure{ExportWriteFailure::Kind::FolderNotMade, folder};
-    std::vector<std::unique_ptr<QSaveFile>> written;
-    for (const LandscapeFile& f : files) {
-        auto file = std::make_unique<QSaveFile>(QDir(folder).filePath(f.name));
-        if (!file->open(QIODevice::WriteOnly) || file->write(f.bytes) != f.bytes.size())
-            return ExportWriteFailure{ExportWriteFailure::Kind::FileNotWritten, file->fileName()};
-        written.push_back(std::move(file));
+    if (existing.isDir() && !IsOwnLandscape(target, files))
+        return ExportWriteFailure{ExportWriteFailure::Kind::NotOwnLandscape, folder};
+
+    std::vector<LandscapeFile> marked = files;
+    marked.push_back({QString::fromUtf16(landscapeMarkerName), MarkerText().toUtf8()});
+    const std::optional<FolderReplaceFailure> failure = ReplaceFolder(target, marked, steps);
+    if (!failure)
+        return std::nullopt;
+    switch (failure->kind) {
+    case FolderReplaceFailure::Kind::FolderNotMade:
+        return ExportWriteFailure{ExportWriteFailure::Kind::FolderNotMade, folder};
+    case FolderReplaceFailure::Kind::FileNotWritten:
+        return ExportWriteFailure{ExportWriteFailure::Kind::FileNotWritten, failure->path};
+    case FolderReplaceFailure::Kind::FolderNotReplaced:
+        break;
     }
-    // Only renames are left: the new landscape replaces the old one file by file, all at once.
-    for (const std::unique_ptr<QSaveFile>& file : written)
-        if (!file->commit())
-            return ExportWriteFailure{ExportWriteFailure::Kind::FileNotWritten, file->fileName()};
-    return std::nullopt;
+    return ExportWriteFailure{ExportWriteFailure::Kind::FolderNotReplaced, folder};
 }

@@ -55,14 +55,26 @@ std::vector<LandscapeFile> ExportLandscape(const DrawToExport& draw, const Expor
 
 /// Why files could not be written.
 struct ExportWriteFailure {
-    enum class Kind { FolderNotMade, FileNotWritten } kind = Kind::FileNotWritten;
+    enum class Kind {
+        FolderNotMade,
+        FileNotWritten,
+        FolderNotReplaced,  ///< the new landscape was written but could not take the old one's place
+        NotOwnLandscape,    ///< the folder holds something else than a landscape of this program
+    } kind = Kind::FileNotWritten;
     QString path;  ///< the folder or the file
 };
 
 /// Writes one file in one operation: the old one stays whole when anything fails.
-std::optional<ExportWriteFailure> WriteExportFile(const QString& path, const QByteArray& bytes);
+[[nodiscard]] std::optional<ExportWriteFailure> WriteExportFile(const QString& path, const QByteArray& bytes);
 
-/// Writes `files` into `folder`, made when missing. Every file is written
-/// out before the first replaces its old one, so a failure in writing
-/// leaves every old file as it was; other files in the folder stay.
-std::optional<ExportWriteFailure> WriteExportFolder(const QString& folder, const std::vector<LandscapeFile>& files);
+/// The file every landscape folder of this program holds, so that only such a folder is ever replaced.
+inline constexpr char16_t landscapeMarkerName[] = u".kzpano-landscape";
+
+/// Writes the landscape `files` with the marker as the folder `folder`, made
+/// when missing. An existing folder is replaced as one unit, and only when it
+/// is empty, holds the marker, or holds only regular files named as `files`
+/// with a landscape.ini by kzpano (as versions before the marker wrote it);
+/// any other folder is refused and left untouched.
+[[nodiscard]] std::optional<ExportWriteFailure> WriteExportFolder(const QString& folder,
+                                                                  const std::vector<LandscapeFile>& files,
+                                                                  FolderSteps& steps = SystemFolderSteps());

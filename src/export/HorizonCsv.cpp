@@ -36,7 +36,7 @@ QByteArray HorizonCsv(const std::vector<SkylineSample>& skyline)
         csv += QStringList{ShortestForm(sample.azimuth_deg), ShortestForm(top.elevation_deg),
                            ShortestForm(top.distance_km * metresPerKilometre),
                            top.terrain ? QStringLiteral("terrain")
-                                       : QStringLiteral("%1-%2").arg(top.fromNumber).arg(top.toNumber)}
+                                       : QString::number(top.fromNumber) + u'-' + QString::number(top.toNumber)}
                    .join(u',')
             + lineEnd;
     }

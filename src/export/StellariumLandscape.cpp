@@ -1,6 +1,7 @@
 #include "export/StellariumLandscape.h"
 
 #include "text/NumberText.h"
+#include "text/OutputText.h"
 #include "text/Units.h"
 #include "visibility/Coverage.h"
 #include "visibility/EarthCurvature.h"
@@ -94,7 +95,7 @@ std::vector<Target> TargetsOf(const LandscapeSource& source)
             v = (verdict++)->verdict;
         if (!IsTargetNumber(number))
             continue;
-        QString name = p.pointName.trimmed();
+        QString name = DataFileText(p.pointName.trimmed());
         name.replace(u'|', u'｜');  // the gazetteer's field separator
         targets.push_back({number, name, CanonicalAzimuth_deg(p.azimuth),
                            ElevationAngle_deg(SightSlope(p, number, source.heights)), v});
@@ -162,14 +163,15 @@ QByteArray Gazetteer(const std::vector<Target>& targets)
 
 QByteArray JapaneseDescription(const LandscapeSource& source, const std::vector<Target>& targets, double fill_deg)
 {
-    const QString place
-        = source.viewpointName.isEmpty() ? QStringLiteral("眺望位置") : source.viewpointName.toHtmlEscaped();
+    const QString place = source.viewpointName.isEmpty() ? QStringLiteral("眺望位置")
+                                                         : DataFileText(source.viewpointName).toHtmlEscaped();
     const ViewpointDegrees& v = source.viewpoint;
     QString html = QStringLiteral("<h2>%1からの眺望</h2>").arg(place) + newline;
     html
         += QStringLiteral("<p>%1 の測点から kzpano が求めたスカイラインです。眺望位置 %2 %3 %4 %5、標高 %6 m。"
                           "気差係数 %7（k = %8）、樹木の高さ %9 m。</p>")
-               .arg(source.fileName == u"-" ? QStringLiteral("標準入力") : BaseName(source.fileName).toHtmlEscaped(),
+               .arg(source.fileName == u"-" ? QStringLiteral("標準入力")
+                                            : DataFileText(BaseName(source.fileName)).toHtmlEscaped(),
                     v.latitude_deg < 0 ? QStringLiteral("南緯") : QStringLiteral("北緯"), JapaneseAngle(v.latitude_deg),
                     v.longitude_deg < 0 ? QStringLiteral("西経") : QStringLiteral("東経"),
                     JapaneseAngle(v.longitude_deg), ShortestForm(source.heights.viewpointElevation_m),
@@ -261,10 +263,10 @@ QString StellariumAngle(double degrees)
     constexpr long long tenthsPerDegree = 36000, tenthsPerMinute = 600;
     const long long tenths = std::llround(std::fabs(degrees) * tenthsPerDegree);
     return QStringLiteral("%1%2d%3'%4\"")
-        .arg(degrees < 0 && tenths != 0 ? QStringLiteral("-") : QStringLiteral("+"))
-        .arg(tenths / tenthsPerDegree)
-        .arg(tenths % tenthsPerDegree / tenthsPerMinute, 2, 10, QLatin1Char('0'))
-        .arg(double(tenths % tenthsPerMinute) / 10, 4, 'f', 1, QLatin1Char('0'));
+        .arg(degrees < 0 && tenths != 0 ? QStringLiteral("-") : QStringLiteral("+"),
+             QString::number(tenths / tenthsPerDegree),
+             QString::number(tenths % tenthsPerDegree / tenthsPerMinute).rightJustified(2, u'0'),
+             QString::number(double(tenths % tenthsPerMinute) / 10, 'f', 1).rightJustified(4, u'0'));
 }
 
 std::vector<LandscapeFile> StellariumLandscape(const LandscapeSource& source)

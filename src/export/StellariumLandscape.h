@@ -6,6 +6,7 @@
 // Altitudes are the refracted ones, atan(g) with the draw's divisor R: what
 // the eye sees, which is what Stellarium draws.
 
+#include "io/FolderReplace.h"
 #include "text/AngleText.h"
 #include "visibility/Skyline.h"
 #include "visibility/Visibility.h"
@@ -34,11 +35,8 @@ struct LandscapeSource {
     HorizonFill fill = HorizonFill::Zero;
 };
 
-/// One file of the landscape folder.
-struct LandscapeFile {
-    QString name;  ///< "landscape.ini", "horizon.txt", …
-    QByteArray bytes;
-};
+/// One file of the landscape folder: "landscape.ini", "horizon.txt", …
+using LandscapeFile = FolderFile;
 
 /// The files of the landscape folder.
 std::vector<LandscapeFile> StellariumLandscape(const LandscapeSource& source);

@@ -3,6 +3,7 @@
 #include "export/LabelPlacement.h"
 #include "render/PictureLayout.h"
 #include "text/NumberText.h"
+#include "text/OutputText.h"
 #include "text/Units.h"
 
 #include <QXmlStreamWriter>
@@ -44,7 +45,7 @@ QString Px(double twips) { return QString::number(twips / twipsPerPixel, 'g', 10
 QString Number(double value) { return QString::number(value, 'g', 10); }
 QString ColourOf(Ink ink) { return QString::fromUtf16(ink == Ink::Red ? red : black); }
 
-QString NameOf(const PointRecord& p) { return p.pointName.trimmed(); }
+QString NameOf(const PointRecord& p) { return DataFileText(p.pointName.trimmed()); }
 
 class Writer {
 public:

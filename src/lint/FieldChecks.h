@@ -22,8 +22,7 @@ struct FieldFinding {
 /// The digits that numbers in a data file are written with.
 constexpr bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-/// A written value as a message quotes it: at most a few dozen characters,
-/// control characters shown as U+FFFD.
+/// A written value as a message quotes it: at most a few dozen characters.
 QString Excerpt(QStringView text);
 
 /// Column (from 1) of a view into `line`.

@@ -29,6 +29,12 @@ inline QString refractionDivisorOutOfRange()
     return QStringLiteral("気差係数が範囲外のため計算できません。絶対値が 0.000001 以上の値を設定して下さい");
 }
 
+/// An export refuses to replace a folder it did not write, whose files would be lost.
+inline QString notOwnLandscapeFolder(const QString& folder)
+{
+    return QStringLiteral("kzpano が書き出した風景のフォルダではないため、置き換えませんでした: ") + folder;
+}
+
 inline QString imageNotSaved() { return QStringLiteral("画像を保存出来ませんでした"); }
 inline QString tryAgain() { return QStringLiteral("もう一度やり直して下さい"); }
 

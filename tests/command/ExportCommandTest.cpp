@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -214,6 +215,34 @@ TEST(ExportCommandBinary, StellariumLandscapeReadsBackAsTheSkyline)
         ContentOf(folder + QStringLiteral("/description.ja.utf8")).contains(QStringLiteral("大菩薩嶺からの眺望")));
 }
 
+TEST(ExportCommandBinary, ReplacesALandscapeOfItsOwnAndOneAnEarlierVersionWroteWithoutTheMarker)
+{
+    TestFiles files;
+    const QString folder = files.path(QStringLiteral("takao"));
+    const QString marker = folder + QStringLiteral("/.kzpano-landscape");
+    auto exportOf = [&](const QString& sample) {
+        return Export({sample, QStringLiteral("--format"), QStringLiteral("stellarium"), QStringLiteral("--output"),
+                       folder});
+    };
+    ASSERT_EQ(exportOf(takao).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(marker).isFile());
+    const struct {
+        const char* what;
+        bool withMarker;
+    } cases[] = {{"its own", true}, {"an earlier version's", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.withMarker) {
+            ASSERT_TRUE(QFile::remove(marker));
+        }
+        const CommandRun run = exportOf(c.withMarker ? daibosatsu : takao);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(ContentOf(folder + QStringLiteral("/landscape.ini")).contains(QStringLiteral("daibosatsu")),
+                  c.withMarker);
+        EXPECT_TRUE(QFileInfo(marker).isFile());
+    }
+}
+
 TEST(ExportCommandBinary, SvgCarriesTheTablesValuesAndRenders)
 {
     TestFiles files;
@@ -288,6 +317,8 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
     TestFiles files;
     const QString broken = files.writeKzd(QStringLiteral("broken.kzd"), {QStringLiteral("山 35.1 139.1 10 &000")});
     const QString notAFolder = files.writeBytes(QStringLiteral("plain"), "x");
+    ASSERT_TRUE(QDir().mkpath(files.path(QStringLiteral("Documents"))));
+    const QString usersFile = files.writeBytes(QStringLiteral("Documents/notes.txt"), "mine");
     const QString svg = QStringLiteral("svg"), csv = QStringLiteral("horizon-csv"), st = QStringLiteral("stellarium");
     const QString format = QStringLiteral("--format"), output = QStringLiteral("--output");
     struct Case {
@@ -317,6 +348,10 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
          1,
          QStringLiteral("データファイルを開けませんでした")},
         {{takao, format, st, output, notAFolder}, 1, QStringLiteral("フォルダを作れませんでした")},
+        {{takao, format, st, output, files.path(QStringLiteral("Documents"))},
+         1,
+         QStringLiteral("kzpano が書き出した風景のフォルダではないため、置き換えませんでした: ")
+             + files.path(QStringLiteral("Documents"))},
         {{takao, format, svg, output, notAFolder + QStringLiteral("/x.svg")},
          1,
          QStringLiteral("書き込めませんでした")},
@@ -331,6 +366,11 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
         EXPECT_EQ(run.err.count(u'\n'), c.exitCode == 2 ? 2 : 1) << call;
     }
     EXPECT_EQ(ContentOf(notAFolder), u"x") << "a failed export leaves the file as it was";
+    EXPECT_EQ(QDir(files.path(QStringLiteral("Documents")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("notes.txt")})
+        << "a folder that is not a landscape is left untouched";
+    EXPECT_EQ(ContentOf(usersFile), u"mine");
 }
 
 TEST(ExportCommand, HelpNamesEveryFormatAndOption)
