@@ -30,7 +30,7 @@ struct TerrainOptions {
 
 /// The terrain options given, checked; nothing without --terrain (and then the
 /// other terrain options are a wrong call).
-std::variant<std::optional<TerrainOptions>, Failure> TerrainOptionsOf(const ParsedArguments& arguments);
+std::variant<std::optional<TerrainOptions>, Failure> TerrainOptionsOf(const ParsedArguments& given);
 
 /// A model opened for one draw, with the eye on it.
 struct Terrain {

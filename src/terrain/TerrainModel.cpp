@@ -333,7 +333,7 @@ void CrsTransform::Transform(std::vector<double>& x, std::vector<double>& y) con
     std::vector<int> ok(x.size(), 0);
     QuietGdal quiet;
     if (!d->transform || x.empty()
-        || !d->transform->Transform(x.size(), x.data(), y.data(), nullptr, ok.data())) {
+        || !d->transform->Transform(int(x.size()), x.data(), y.data(), nullptr, ok.data())) {
         // A failed call may leave some points transformed: none of them is trusted then.
         std::fill(ok.begin(), ok.end(), 0);
     }

@@ -81,7 +81,7 @@ void WriteUtmTiff(const QString& path, int zone, double west_m, double north_m, 
             x[size_t(i)] = west_m + (i + 0.5) * cell_m;
             y[size_t(i)] = north_m - (j + 0.5) * cell_m;
         }
-        toGeographic->Transform(size_t(columns), x.data(), y.data());
+        toGeographic->Transform(columns, x.data(), y.data());
         for (int i = 0; i < columns; ++i)
             cells[size_t(j) * size_t(columns) + size_t(i)] = float(ground(y[size_t(i)], x[size_t(i)]).value_or(noData));
     }
