@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-dev
   qt6-base-dev qt6-translations-l10n qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
-  liberfa-dev
+  liberfa-dev tzdata
   libgdal-dev libproj-dev gdal-bin
   fonts-ipafont-gothic
   xvfb xauth

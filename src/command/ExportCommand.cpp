@@ -28,7 +28,10 @@ const Program exportProgram{
             "  --step DEG                skyline sampling step, 0.001 to 10 degrees (default 0.1; horizon-csv, "
             "stellarium,\n"
             "                            ridges-csv: also the terrain's rays)\n"
-            "  --fill zero|dip           stellarium: where no line is, the horizontal or the sea horizon's dip\n"
+            "  --fill zero|dip           stellarium: where no line is, the horizontal or the sea horizon's dip,\n"
+            "                            which no line then goes below (default dip)\n"
+            "  --timezone NAME           stellarium: the place's time zone, an IANA name (default Asia/Tokyo\n"
+            "                            for a viewpoint within latitude 20-46 and longitude 122-154, else none)\n"
             "  --labels targets|all|none svg: which points get a name label (default targets)\n")
         + VisibilityOptionsHelp()
         + QStringLiteral("                            (svg and stellarium: the verdicts go with the points)\n")
@@ -45,6 +48,7 @@ namespace {
     const QString outputOption = QStringLiteral("--output");
     const QString stepOption = QStringLiteral("--step");
     const QString fillOption = QStringLiteral("--fill");
+    const QString timeZoneOption = QStringLiteral("--timezone");
     const QString labelsOption = QStringLiteral("--labels");
 
     // The sampling steps a skyline may take: finer ones would only make huge files.
@@ -55,7 +59,8 @@ namespace {
         Format format = Format::Svg;
         QString output = QStringLiteral("-");
         double step_deg = defaultSkylineStep_deg;
-        HorizonFill fill = HorizonFill::Zero;
+        HorizonFill fill = HorizonFill::SeaHorizonDip;
+        std::optional<QString> timeZone;
         LabelChoice labels = LabelChoice::Targets;
         std::optional<double> margin_m;  ///< with --visibility
     };
@@ -91,6 +96,7 @@ namespace {
             {stepOption, {Format::HorizonCsv, Format::Stellarium, Format::RidgesCsv},
              "horizon-csv, stellarium and ridges-csv"},
             {fillOption, {Format::Stellarium}, "stellarium"},
+            {timeZoneOption, {Format::Stellarium}, "stellarium"},
             {labelsOption, {Format::Svg}, "svg"},
             {QStringLiteral("--visibility"), {Format::Svg, Format::Stellarium}, "svg and stellarium"},
         };
@@ -120,6 +126,14 @@ namespace {
                 options.fill = HorizonFill::SeaHorizonDip;
             else
                 return WrongCall(QStringLiteral("--fill needs zero or dip: ") + fill);
+        }
+        if (given.has(timeZoneOption)) {
+            const QString name = given.value(timeZoneOption);
+            if (!IsKnownTimeZone(name))
+                return WrongCall(QStringLiteral("--timezone の「") + name
+                                 + QStringLiteral("」はタイムゾーンの名前ではありません。Asia/Tokyo のような IANA "
+                                                  "の名前を指定して下さい"));
+            options.timeZone = name;
         }
         if (given.has(labelsOption)) {
             const QString labels = given.value(labelsOption);
@@ -166,6 +180,7 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
                                                                {outputOption, 1},
                                                                {stepOption, 1},
                                                                {fillOption, 1},
+                                                               {timeZoneOption, 1},
                                                                {labelsOption, 1}}
                                            + TerrainOptionSpecs());
     if (const auto* failure = std::get_if<Failure>(&parsed))
@@ -192,7 +207,8 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
     const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
     const DrawToExport exported{
         file, draw.viewpointName, draw.inputs, draw.state->zoomCode, &draw.state->pointTable, &draw.result};
-    ExportSettings settings{options.step_deg, options.fill, options.labels, options.margin_m, nullptr};
+    ExportSettings settings{options.step_deg, options.fill,       options.timeZone,
+                            options.labels,   options.margin_m, nullptr};
 
     const auto terrainOptions = TerrainOptionsOf(given);
     if (const auto* failure = std::get_if<Failure>(&terrainOptions))

@@ -183,6 +183,7 @@ std::vector<LandscapeFile> ExportLandscape(const DrawToExport& draw, const Expor
     source.skyline = SkylineOf(draw, settings);
     source.verdicts = VerdictsOf(draw, settings);
     source.fill = settings.fill;
+    source.timeZone = settings.timeZone ? *settings.timeZone : DefaultTimeZone(source.viewpoint).value_or(QString());
     return StellariumLandscape(source);
 }
 

@@ -33,10 +33,11 @@ struct ExportTerrain {
 
 /// How the export is written beyond the draw itself.
 struct ExportSettings {
-    double step_deg = defaultSkylineStep_deg;   ///< the skyline's sampling (horizon CSV, landscape)
-    HorizonFill fill = HorizonFill::Zero;       ///< the landscape where no line is
-    LabelChoice labels = LabelChoice::Targets;  ///< the SVG's name labels
-    std::optional<double> margin_m;             ///< with a margin the verdicts go with the points (SVG, landscape)
+    double step_deg = defaultSkylineStep_deg;       ///< the skyline's sampling (horizon CSV, landscape)
+    HorizonFill fill = HorizonFill::SeaHorizonDip;  ///< the landscape where no line is
+    std::optional<QString> timeZone;                ///< the landscape's; without one, `DefaultTimeZone`'s
+    LabelChoice labels = LabelChoice::Targets;      ///< the SVG's name labels
+    std::optional<double> margin_m;                 ///< with a margin the verdicts go with the points (SVG, landscape)
     /// With a terrain model: the higher of its skyline and the lines', its ridge lines in the SVG.
     const ExportTerrain* terrain = nullptr;
 };

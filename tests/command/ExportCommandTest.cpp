@@ -133,13 +133,27 @@ double DegreesOf(const QString& angle)
     return m.captured(1) == u"-" ? -degrees : degrees;
 }
 
+// The horizon list of a landscape folder: (azimuth, altitude) in its order.
+std::vector<std::pair<double, double>> HorizonListOf(const QString& folder)
+{
+    std::vector<std::pair<double, double>> list;
+    for (const QString& line : ContentOf(folder + QStringLiteral("/horizon.txt")).split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList c = line.split(QRegularExpression(QStringLiteral("\\s+")));
+        EXPECT_EQ(c.size(), 2) << line.toStdString();
+        if (c.size() == 2)
+            list.emplace_back(c[0].toDouble(), c[1].toDouble());
+    }
+    return list;
+}
+
 TEST(ExportCommandBinary, StellariumLandscapeReadsBackAsTheSkyline)
 {
     TestFiles files;
     const QString folder = files.path(QStringLiteral("landscapes/daibosatsu"));
-    const CommandRun run
-        = Export({daibosatsu, QStringLiteral("--format"), QStringLiteral("stellarium"), QStringLiteral("--output"),
-                  folder, QStringLiteral("--fill"), QStringLiteral("dip"), QStringLiteral("--visibility")});
+    const CommandRun run = Export({daibosatsu, QStringLiteral("--format"), QStringLiteral("stellarium"),
+                                   QStringLiteral("--output"), folder, QStringLiteral("--visibility")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
 
@@ -159,21 +173,17 @@ TEST(ExportCommandBinary, StellariumLandscapeReadsBackAsTheSkyline)
     EXPECT_NEAR(DegreesOf(location.at(QStringLiteral("latitude"))), viewpoint.latitude_deg, 0.05 / 3600);
     EXPECT_NEAR(DegreesOf(location.at(QStringLiteral("longitude"))), viewpoint.longitude_deg, 0.05 / 3600);
     EXPECT_EQ(location.at(QStringLiteral("altitude")), u"2057");
+    EXPECT_EQ(location.at(QStringLiteral("timezone")), u"Asia/Tokyo");
 
-    // The horizon list: the whole circle, the skyline where the CSV has it, the dip elsewhere.
+    // The horizon list: the whole circle, the skyline where the CSV has it, the dip elsewhere and
+    // where the skyline falls below it (down the near slope at 194.977°, to −6.37°).
     const std::map<double, HorizonRow> csv
         = HorizonOf(Export({daibosatsu, QStringLiteral("--format"), QStringLiteral("horizon-csv")}).out);
     const double dip_deg = SeaHorizonDip_deg(2057, 14.7);
-    std::vector<std::pair<double, double>> list;
-    for (const QString& line : ContentOf(folder + QStringLiteral("/horizon.txt")).split(u'\n')) {
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const QStringList c = line.split(QRegularExpression(QStringLiteral("\\s+")));
-        ASSERT_EQ(c.size(), 2) << line.toStdString();
-        list.emplace_back(c[0].toDouble(), c[1].toDouble());
-    }
+    const std::vector<std::pair<double, double>> list = HorizonListOf(folder);
     ASSERT_GT(list.size(), 720u);
     int onTheSkyline = 0;
+    int raised = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         const auto [azimuth, altitude] = list[i];
         EXPECT_TRUE(azimuth != 0 && azimuth != 180);
@@ -183,12 +193,15 @@ TEST(ExportCommandBinary, StellariumLandscapeReadsBackAsTheSkyline)
         const auto row = csv.lower_bound(azimuth - 5e-6);
         if (row != csv.end() && std::fabs(row->first - azimuth) <= 5e-6) {
             ++onTheSkyline;
-            EXPECT_NEAR(altitude, row->second.elevation_deg, 5e-6) << azimuth;
+            raised += row->second.elevation_deg < dip_deg;
+            EXPECT_NEAR(altitude, std::max(row->second.elevation_deg, dip_deg), 5e-6) << azimuth;
         } else if (azimuth < csv.begin()->first || azimuth > csv.rbegin()->first) {
             EXPECT_NEAR(altitude, dip_deg, 5e-6) << azimuth;
         }
     }
     EXPECT_EQ(size_t(onTheSkyline), csv.size());
+    EXPECT_GT(raised, 0);
+    EXPECT_LT(csv.lower_bound(194.97658)->second.elevation_deg, -6);
 
     // The gazetteer names every target at its azimuth and elevation angle, with its verdict.
     const std::map<int, QHash<QString, QString>> table = TableOf(daibosatsu);
@@ -213,6 +226,53 @@ TEST(ExportCommandBinary, StellariumLandscapeReadsBackAsTheSkyline)
     EXPECT_EQ(labels.size(), size_t(targets));
     EXPECT_TRUE(
         ContentOf(folder + QStringLiteral("/description.ja.utf8")).contains(QStringLiteral("大菩薩嶺からの眺望")));
+}
+
+TEST(ExportCommandBinary, StellariumTimeZoneAndFillFollowTheirOptions)
+{
+    TestFiles files;
+    const QString viewpoint = QStringLiteral("--viewpoint"), timeZone = QStringLiteral("--timezone");
+    // 高尾山's latitude at 121°59′ and at 122° east: just outside and just inside Japan's seas.
+    const QStringList west{viewpoint, QStringLiteral("35.37310"), QStringLiteral("121.59000"), QStringLiteral("599")};
+    const QStringList east{viewpoint, QStringLiteral("35.37310"), QStringLiteral("122.00000"), QStringLiteral("599")};
+    const struct {
+        QStringList options;
+        const char* zone;  ///< nullptr for no key
+    } cases[] = {
+        {{}, "Asia/Tokyo"},
+        {{timeZone, QStringLiteral("Europe/London")}, "Europe/London"},
+        {west, nullptr},
+        {east, "Asia/Tokyo"},
+        {west + QStringList{timeZone, QStringLiteral("Asia/Shanghai")}, "Asia/Shanghai"},
+    };
+    for (const auto& c : cases) {
+        const QString folder = files.path(QStringLiteral("l"));
+        const CommandRun run = Export(QStringList{takao, QStringLiteral("--format"), QStringLiteral("stellarium"),
+                                                  QStringLiteral("--output"), folder}
+                                      + c.options);
+        const std::string call = c.options.join(u' ').toStdString();
+        ASSERT_EQ(run.exitCode, 0) << call << ": " << run.err.toStdString();
+        const auto location
+            = IniSection(ContentOf(folder + QStringLiteral("/landscape.ini")), QStringLiteral("location"));
+        if (c.zone)
+            EXPECT_EQ(location.count(QStringLiteral("timezone")) ? location.at(QStringLiteral("timezone")) : QString(),
+                      QString::fromLatin1(c.zone))
+                << call;
+        else
+            EXPECT_EQ(location.count(QStringLiteral("timezone")), 0u) << call;
+    }
+
+    // With the horizontal the list holds the skyline as it is, the near slope below the horizontal too.
+    const QString folder = files.path(QStringLiteral("zero"));
+    ASSERT_EQ(Export({daibosatsu, QStringLiteral("--format"), QStringLiteral("stellarium"), QStringLiteral("--output"),
+                      folder, QStringLiteral("--fill"), QStringLiteral("zero")})
+                  .exitCode,
+              0);
+    const std::vector<std::pair<double, double>> list = HorizonListOf(folder);
+    const auto slope = std::find_if(list.begin(), list.end(), [](const auto& v) { return v.first == 194.97658; });
+    ASSERT_NE(slope, list.end());
+    EXPECT_LT(slope->second, -6);
+    EXPECT_EQ(list.front().second, 0) << "the horizontal where no line is";
 }
 
 TEST(ExportCommandBinary, ReplacesALandscapeOfItsOwnAndOneAnEarlierVersionWroteWithoutTheMarker)
@@ -339,6 +399,13 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
          2,
          QStringLiteral("--fill needs")},
         {{takao, format, svg, QStringLiteral("--labels"), QStringLiteral("some")}, 2, QStringLiteral("--labels needs")},
+        {{takao, format, st, output, files.path(QStringLiteral("l")), QStringLiteral("--timezone"),
+          QStringLiteral("Asia/Tokio")},
+         2,
+         QStringLiteral("--timezone の「Asia/Tokio」はタイムゾーンの名前ではありません")},
+        {{takao, format, svg, QStringLiteral("--timezone"), QStringLiteral("Asia/Tokyo")},
+         2,
+         QStringLiteral("--timezone applies")},
         {{takao, format, svg, QStringLiteral("--margin"), QStringLiteral("5")}, 2, QStringLiteral("--visibility")},
         {{takao, format, st}, 2, QStringLiteral("--output FOLDER")},
         {{takao, format, st, output, QStringLiteral("-")}, 2, QStringLiteral("--output FOLDER")},
@@ -379,7 +446,7 @@ TEST(ExportCommand, HelpNamesEveryFormatAndOption)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("usage: kzpano-export FILE --format")));
     for (const char* word : {"horizon-csv", "stellarium", "svg", "--output", "--viewpoint", "--step", "--fill",
-                             "--labels", "--visibility", "--margin"})
+                             "--timezone", "--labels", "--visibility", "--margin"})
         EXPECT_TRUE(run.out.contains(QString::fromLatin1(word))) << word;
 }
 
