@@ -598,6 +598,9 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
                     std::replace(wd.levels16.back().begin(), wd.levels16.back().end(), value, noDataCell16);
             }
             BuildPyramid(wd.levels16, wd.widths, wd.heights, wd.cell_m, widestSpacing_m);
+            for (const int16_t v : wd.levels16.front())
+                if (v != noDataCell16)
+                    wd.highest_m = std::max(wd.highest_m, double(v));
         } else {
             wd.levelsFloat.emplace_back();
             if (auto failure = readRows(wd.levelsFloat.back(), GDT_Float32))
@@ -608,6 +611,9 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
                              std::numeric_limits<float>::quiet_NaN());
             }
             BuildPyramid(wd.levelsFloat, wd.widths, wd.heights, wd.cell_m, widestSpacing_m);
+            for (const float v : wd.levelsFloat.front())
+                if (!std::isnan(v))
+                    wd.highest_m = std::max(wd.highest_m, double(v));
         }
         loaded.push_back(std::move(window));
     }

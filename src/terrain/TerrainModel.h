@@ -49,6 +49,7 @@ struct Layer;
 struct Window {
     int crsIndex = 0;
     double cell_m = 0;
+    double highest_m = -std::numeric_limits<double>::infinity();  // of all its cells
     std::array<double, 6> toPixel{};  // CRS coordinates to the window's pixels
     std::vector<int> widths;
     std::vector<int> heights;
@@ -157,6 +158,9 @@ public:
 
     /// The side of a level-0 cell (m, the shorter of the two).
     double cell_m() const;
+
+    /// The highest elevation of its cells (m); −∞ for a window without data.
+    double highest_m() const { return d->highest_m; }
 
     /// Which CRS of the model the layer uses (an index into TerrainModel's CRS list).
     int crsIndex() const;

@@ -123,7 +123,8 @@ public:
             }
     }
 
-    // Calls visit(d, h) for every sample with data from `from_m` to `to_m`, spaced by spacing(d).
+    // Calls visit(d, h) for every sample with data from `from_m` to `to_m`, spaced by spacing(d),
+    // until it returns false.
     template <typename Spacing, typename Visit>
     void Walk(double from_m, double to_m, Spacing spacing, Visit visit)
     {
@@ -158,7 +159,8 @@ public:
                     levelCell_m *= 2;
                 }
                 if (const std::optional<float> h = window.Sample(level, x, y)) {
-                    visit(d, double(*h));
+                    if (!visit(d, double(*h)))
+                        return;
                     break;
                 }
             }
@@ -223,7 +225,20 @@ struct RayResult {
     std::vector<Crest> crests;  // nearest first, the top not among them
 };
 
-RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, double azimuth_deg)
+// The highest slope any ground of at most `highest_m` can have at d or beyond:
+// g(d) = C/d − d/(10⁶·R) with C = highest_m − hV falls with d for C ≥ 0, and for
+// C < 0 rises to its top at d = √(−C·10⁶·R); without end for R ≤ 0.
+double HighestPossibleSlope(double highest_m, const TerrainView& view, double d)
+{
+    if (!(view.refractionDivisor > 0))
+        return std::numeric_limits<double>::infinity();
+    const double c = highest_m - view.elevation_m;
+    const double top_m = c < 0 ? std::sqrt(-c * metresPerKilometre * metresPerKilometre * view.refractionDivisor) : 0;
+    return SightSlope(highest_m, view.elevation_m, std::max(d, top_m), view.refractionDivisor);
+}
+
+RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, double highestGround_m,
+                  double azimuth_deg)
 {
     const double stepAcross = view.step_deg * radiansPerDegree / 4;
     walker.Lay(view.latitude_deg, view.longitude_deg, azimuth_deg, view.maxDistance_m);
@@ -241,6 +256,11 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
         nearestTerrainSight_m, view.maxDistance_m, [&](double d) { return std::max(cell_m, d * stepAcross); },
         [&](double d, double h) {
             const double g = SightSlope(h, view.elevation_m, d, view.refractionDivisor);
+            // Beyond where no ground of the model can rise over the skyline so far, and with no
+            // crest waiting for its back slope, nothing on the ray can change: it ends there.
+            const auto goesOn = [&] {
+                return candidate.has_value() || HighestPossibleSlope(highestGround_m, view, d) > highest;
+            };
             if (g > highest) {
                 highest = g;
                 result.top = Crest{d, h, g};
@@ -251,14 +271,14 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
                 // tan(atan(g) − drop), without the two functions: on rising ground this runs at every sample.
                 candidateThreshold = (g - dropTangent) / (1 + g * dropTangent);
                 fallenAt_m = -1.0;
-                return;
+                return true;
             }
             if (!candidate)
-                return;
+                return goesOn();
             if (g > candidateThreshold) {
                 if (fallenAt_m >= 0)
                     candidate.reset();
-                return;
+                return goesOn();
             }
             if (fallenAt_m < 0)
                 fallenAt_m = d;
@@ -266,6 +286,7 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
                 result.crests.push_back(*candidate);
                 candidate.reset();
             }
+            return goesOn();
         });
     // The top is the skyline's; a crest confirmed at it would be drawn twice.
     if (result.top && !result.crests.empty() && result.crests.back().distance_m == result.top->distance_m)
@@ -429,6 +450,9 @@ std::variant<TerrainPanorama, TerrainFailure> ComputeTerrainPanorama(TerrainMode
     }
 
     const double cell_m = model.finestCell_m();
+    double highestGround_m = -std::numeric_limits<double>::infinity();
+    for (const auto& window : model.windows())
+        highestGround_m = std::max(highestGround_m, window->highest_m());
     std::vector<TerrainSkylineSample> skyline(azimuths_deg.size());
     std::vector<std::vector<TerrainVertex>> crestsByRay(azimuths_deg.size());
     std::atomic<size_t> nextRay{0};
@@ -442,7 +466,7 @@ std::variant<TerrainPanorama, TerrainFailure> ComputeTerrainPanorama(TerrainMode
             const size_t r = nextRay.fetch_add(1);
             if (r >= azimuths_deg.size())
                 return;
-            const RayResult ray = CastRay(walker, view, cell_m, azimuths_deg[r]);
+            const RayResult ray = CastRay(walker, view, cell_m, highestGround_m, azimuths_deg[r]);
             skyline[r].azimuth_deg = azimuths_deg[r];
             if (ray.top)
                 skyline[r].top = VertexOf(walker, azimuths_deg[r], *ray.top);
@@ -497,6 +521,7 @@ std::array<std::optional<TerrainHighest>, N> HighestTerrainTowards(const Terrain
                 if (!highest[r] || g > highest[r]->slope)
                     highest[r] = TerrainHighest{g, d};
             }
+            return true;
         });
     return highest;
 }
