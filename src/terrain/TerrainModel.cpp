@@ -569,9 +569,12 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
         wd.widths = {plan.w};
         wd.heights = {plan.h};
         GDALRasterBand* band = layer.dataset->GetRasterBand(1);
-        auto readRows = [&](auto& cells, GDALDataType type) -> std::optional<TerrainFailure> {
+        // Strip by strip: the file's no-data value made ours, the highest cell noted, each row
+        // copied into its tiles a tile's width at a time.
+        auto readRows = [&](auto& cells, GDALDataType type, auto isFileNoData) -> std::optional<TerrainFailure> {
             using Cell = typename std::decay_t<decltype(cells)>::value_type;
-            cells.assign(TerrainDetail::TiledSize(plan.w, plan.h), NoDataCell<Cell>());
+            const Cell noData = NoDataCell<Cell>();
+            cells.assign(TerrainDetail::TiledSize(plan.w, plan.h), noData);
             std::vector<Cell> strip(size_t(plan.w) * size_t(rowsPerRead));
             for (int row = 0; row < plan.h; row += rowsPerRead) {
                 const int n = std::min(rowsPerRead, plan.h - row);
@@ -579,9 +582,18 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
                                    nullptr)
                     != CE_None)
                     return TerrainFailure{TerrainMessages::notReadable(layer.name)};
+                for (Cell& v : strip)
+                    if (isFileNoData(v))
+                        v = noData;
+                    else if (!IsNoData(v))
+                        wd.highest_m = std::max(wd.highest_m, double(v));
+                constexpr int tileSide = 1 << TerrainDetail::tileShift;
                 for (int j = 0; j < n; ++j)
-                    for (int i = 0; i < plan.w; ++i)
-                        cells[TerrainDetail::TiledIndex(i, row + j, plan.w)] = strip[size_t(j) * size_t(plan.w) + size_t(i)];
+                    for (int i = 0; i < plan.w; i += tileSide) {
+                        const auto from = strip.begin() + qsizetype(j) * plan.w + i;
+                        std::copy(from, from + std::min(tileSide, plan.w - i),
+                                  cells.begin() + qsizetype(TerrainDetail::TiledIndex(i, row + j, plan.w)));
+                    }
                 rowsDone += n;
                 if (progress && !progress(double(rowsDone) / double(std::max<qint64>(totalRows, 1))))
                     return TerrainFailure{TerrainMessages::cancelled()};
@@ -589,31 +601,21 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
             return std::nullopt;
         };
         if (layer.small16) {
+            // A no-data value beyond int16 cannot be in an int16 band's cells.
+            const bool hasNoData
+                = layer.noData && double(int16_t(std::clamp(*layer.noData, -32768.0, 32767.0))) == *layer.noData;
+            const int16_t fileNoData = hasNoData ? int16_t(*layer.noData) : noDataCell16;
             wd.levels16.emplace_back();
-            if (auto failure = readRows(wd.levels16.back(), GDT_Int16))
+            if (auto failure = readRows(wd.levels16.back(), GDT_Int16, [=](int16_t v) { return v == fileNoData; }))
                 return failure;
-            if (layer.noData && *layer.noData != noDataCell16) {
-                const auto value = int16_t(std::clamp(*layer.noData, -32768.0, 32767.0));
-                if (double(value) == *layer.noData)
-                    std::replace(wd.levels16.back().begin(), wd.levels16.back().end(), value, noDataCell16);
-            }
             BuildPyramid(wd.levels16, wd.widths, wd.heights, wd.cell_m, widestSpacing_m);
-            for (const int16_t v : wd.levels16.front())
-                if (v != noDataCell16)
-                    wd.highest_m = std::max(wd.highest_m, double(v));
         } else {
+            // NaN, the default, equals nothing: NaN cells are no data of their own.
+            const float fileNoData = layer.noData ? float(*layer.noData) : std::numeric_limits<float>::quiet_NaN();
             wd.levelsFloat.emplace_back();
-            if (auto failure = readRows(wd.levelsFloat.back(), GDT_Float32))
+            if (auto failure = readRows(wd.levelsFloat.back(), GDT_Float32, [=](float v) { return v == fileNoData; }))
                 return failure;
-            if (layer.noData && !std::isnan(*layer.noData)) {
-                const auto value = float(*layer.noData);
-                std::replace(wd.levelsFloat.back().begin(), wd.levelsFloat.back().end(), value,
-                             std::numeric_limits<float>::quiet_NaN());
-            }
             BuildPyramid(wd.levelsFloat, wd.widths, wd.heights, wd.cell_m, widestSpacing_m);
-            for (const float v : wd.levelsFloat.front())
-                if (!std::isnan(v))
-                    wd.highest_m = std::max(wd.highest_m, double(v));
         }
         loaded.push_back(std::move(window));
     }

@@ -251,6 +251,7 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
     double candidateThreshold = 0;  // the slope the ground behind it must fall to and stay at or under
     double fallenAt_m = -1;  // where the back slope fell by the drop; −1 while it has not
     bool first = true;
+    unsigned samples = 0;
     const double dropTangent = std::tan(view.crestDrop_deg * radiansPerDegree);
     walker.Walk(
         nearestTerrainSight_m, view.maxDistance_m, [&](double d) { return std::max(cell_m, d * stepAcross); },
@@ -258,8 +259,11 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
             const double g = SightSlope(h, view.elevation_m, d, view.refractionDivisor);
             // Beyond where no ground of the model can rise over the skyline so far, and with no
             // crest waiting for its back slope, nothing on the ray can change: it ends there.
+            // Asked every few samples only: the bound costs a division of its own.
             const auto goesOn = [&] {
-                return candidate.has_value() || HighestPossibleSlope(highestGround_m, view, d) > highest;
+                constexpr unsigned boundEvery = 32;
+                return (++samples % boundEvery) != 0 || candidate.has_value()
+                    || HighestPossibleSlope(highestGround_m, view, d) > highest;
             };
             if (g > highest) {
                 highest = g;
