@@ -9,6 +9,8 @@
 
 #include "QStringPrinter.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,6 +137,27 @@ TEST_F(TerrainCommands, ExportsCarryTheTerrain)
     ASSERT_GT(ridgeRows.size(), 5);
     EXPECT_EQ(ridgeRows[0],
               QStringLiteral("line,azimuth_deg,elevation_deg,distance_m,latitude_deg,longitude_deg,elevation_m"));
+
+    // The landscape's horizon is the ridge where no line is: at 90° its crest, some 2.8° up.
+    const QString landscape = files.path(QStringLiteral("landscape"));
+    const CommandRun stellarium = RunInProcess(
+        Command::RunExportCommand, {data, QStringLiteral("--format"), QStringLiteral("stellarium"),
+                                    QStringLiteral("--output"), landscape, QStringLiteral("--terrain"), model});
+    ASSERT_EQ(stellarium.exitCode, 0) << stellarium.err.toStdString();
+    QFile horizonFile(landscape + QStringLiteral("/horizon.txt"));
+    ASSERT_TRUE(horizonFile.open(QIODevice::ReadOnly));
+    const double d_km = ridgeDistance_m / 1000;
+    const double ridge_deg = std::atan((ridgeHeight_m - 100 - d_km * d_km / 14.7) / ridgeDistance_m) * 180 / M_PI;
+    bool sawEast = false;
+    for (const QString& line : QString::fromUtf8(horizonFile.readAll()).split(u'\n')) {
+        const QStringList c = line.simplified().split(u' ');
+        if (c.size() == 2 && c[0].toDouble() == 90) {
+            // The cells cut the sharp crest by up to half a 45 m cell of its 0.6 slope: 14 m, 0.08°.
+            EXPECT_NEAR(c[1].toDouble(), ridge_deg, 0.1);
+            sawEast = true;
+        }
+    }
+    EXPECT_TRUE(sawEast);
 
     const CommandRun svg = RunInProcess(
         Command::RunExportCommand,
