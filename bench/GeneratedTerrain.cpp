@@ -22,45 +22,45 @@ namespace bench {
 
 namespace {
 
-struct Closer {
-    void operator()(GDALDataset* d) const { GDALClose(GDALDataset::ToHandle(d)); }
-};
-using Dataset = std::unique_ptr<GDALDataset, Closer>;
+    struct Closer {
+        void operator()(GDALDataset* d) const { GDALClose(GDALDataset::ToHandle(d)); }
+    };
+    using Dataset = std::unique_ptr<GDALDataset, Closer>;
 
-constexpr double metresPerDegree = 111'320;
-constexpr double radiansPerDegree = std::numbers::pi / 180;
+    constexpr double metresPerDegree = 111'320;
+    constexpr double radiansPerDegree = std::numbers::pi / 180;
 
-// Tiled; compressed for a file to ship, plain as SRTM tiles are for the benchmark.
-Dataset CreateGeographic(const QString& path, int columns, int rows, double west_deg, double north_deg,
-                         double cell_deg, bool compressed)
-{
-    GDALAllRegister();
-    CPLStringList options;
-    options.AddNameValue("TILED", "YES");
-    if (compressed) {
-        options.AddNameValue("COMPRESS", "DEFLATE");
-        options.AddNameValue("PREDICTOR", "2");
+    // Tiled; compressed for a file to ship, plain as SRTM tiles are for the benchmark.
+    Dataset CreateGeographic(const QString& path, int columns, int rows, double west_deg, double north_deg,
+                             double cell_deg, bool compressed)
+    {
+        GDALAllRegister();
+        CPLStringList options;
+        options.AddNameValue("TILED", "YES");
+        if (compressed) {
+            options.AddNameValue("COMPRESS", "DEFLATE");
+            options.AddNameValue("PREDICTOR", "2");
+        }
+        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+        Dataset d(driver->Create(path.toUtf8().constData(), columns, rows, 1, GDT_Int16, options.List()));
+        if (!d)
+            return nullptr;
+        std::array<double, 6> gt = {west_deg, cell_deg, 0, north_deg, 0, -cell_deg};
+        d->SetGeoTransform(gt.data());
+        OGRSpatialReference crs;
+        crs.importFromEPSG(4326);
+        d->SetSpatialRef(&crs);
+        return d;
     }
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
-    Dataset d(driver->Create(path.toUtf8().constData(), columns, rows, 1, GDT_Int16, options.List()));
-    if (!d)
-        return nullptr;
-    std::array<double, 6> gt = {west_deg, cell_deg, 0, north_deg, 0, -cell_deg};
-    d->SetGeoTransform(gt.data());
-    OGRSpatialReference crs;
-    crs.importFromEPSG(4326);
-    d->SetSpatialRef(&crs);
-    return d;
-}
 
-// A smooth bump of `height_m` and radius `radius_m` (0 beyond it).
-double Bump(double r_m, double height_m, double radius_m)
-{
-    if (r_m >= radius_m)
-        return 0;
-    const double c = std::cos(r_m / radius_m * std::numbers::pi / 2);
-    return height_m * c * c;
-}
+    // A smooth bump of `height_m` and radius `radius_m` (0 beyond it).
+    double Bump(double r_m, double height_m, double radius_m)
+    {
+        if (r_m >= radius_m)
+            return 0;
+        const double c = std::cos(r_m / radius_m * std::numbers::pi / 2);
+        return height_m * c * c;
+    }
 
 }  // namespace
 
@@ -183,9 +183,10 @@ bool WriteListTerrain(const QString& dataFile, const QString& path)
                 if (r >= hill.radius_m)
                     continue;
                 const double fall = 1 - r / hill.radius_m;
-                h = std::max(h, base_m
-                                    + (hill.cone ? (hill.height_m - base_m) * fall * fall
-                                                 : Bump(r, hill.height_m - base_m, hill.radius_m)));
+                h = std::max(h,
+                             base_m
+                                 + (hill.cone ? (hill.height_m - base_m) * fall * fall
+                                              : Bump(r, hill.height_m - base_m, hill.radius_m)));
             }
             for (const Ridge& ridge : ridges) {
                 // Along the segment in the plane of metres: its nearest point and the height there.
@@ -202,8 +203,7 @@ bool WriteListTerrain(const QString& dataFile, const QString& path)
             }
             row[size_t(i)] = int16_t(std::lround(h));
         }
-        if (d->GetRasterBand(1)->RasterIO(GF_Write, 0, j, columns, 1, row.data(), columns, 1, GDT_Int16, 0, 0,
-                                          nullptr)
+        if (d->GetRasterBand(1)->RasterIO(GF_Write, 0, j, columns, 1, row.data(), columns, 1, GDT_Int16, 0, 0, nullptr)
             != CE_None)
             return false;
     }

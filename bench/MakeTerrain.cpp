@@ -20,7 +20,8 @@ int main(int argc, char* argv[])
     else if (a.size() == 4 && a[0] == u"utm")
         written = bench::WriteUtmCopy(a[1], a[2], a[3].toInt());
     else {
-        std::fputs("usage: kzpano-make-terrain list FILE.kzd OUT.tif | bench OUT.tif | utm IN.tif OUT.tif ZONE\n", stderr);
+        std::fputs("usage: kzpano-make-terrain list FILE.kzd OUT.tif | bench OUT.tif | utm IN.tif OUT.tif ZONE\n",
+                   stderr);
         return 2;
     }
     if (!written) {

@@ -25,12 +25,8 @@ const QString& TerrainModelPath()
 
 namespace {
 
-const TerrainView benchView{bench::benchTerrainCentreLatitude_deg,
-                            bench::benchTerrainCentreLongitude_deg,
-                            1500,
-                            14.7,
-                            0.05,
-                            100'000};
+const TerrainView benchView{
+    bench::benchTerrainCentreLatitude_deg, bench::benchTerrainCentreLongitude_deg, 1500, 14.7, 0.05, 100'000};
 
 std::unique_ptr<TerrainModel> OpenBenchModel(benchmark::State& state)
 {

@@ -93,7 +93,8 @@ namespace {
             std::initializer_list<Format> formats;
             const char* which;
         } belongings[] = {
-            {stepOption, {Format::HorizonCsv, Format::Stellarium, Format::RidgesCsv},
+            {stepOption,
+             {Format::HorizonCsv, Format::Stellarium, Format::RidgesCsv},
              "horizon-csv, stellarium and ridges-csv"},
             {fillOption, {Format::Stellarium}, "stellarium"},
             {timeZoneOption, {Format::Stellarium}, "stellarium"},
@@ -207,7 +208,7 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
     const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
     const DrawToExport exported{
         file, draw.viewpointName, draw.inputs, draw.state->zoomCode, &draw.state->pointTable, &draw.result};
-    ExportSettings settings{options.step_deg, options.fill,       options.timeZone,
+    ExportSettings settings{options.step_deg, options.fill,     options.timeZone,
                             options.labels,   options.margin_m, nullptr};
 
     const auto terrainOptions = TerrainOptionsOf(given);

@@ -80,7 +80,10 @@ namespace {
 
 QList<OptionSpec> TerrainOptionSpecs()
 {
-    return {{terrainOption, 1, true}, {datumOption, 1}, {eyeHeightOption, 1}, {maxDistanceOption, 1},
+    return {{terrainOption, 1, true},
+            {datumOption, 1},
+            {eyeHeightOption, 1},
+            {maxDistanceOption, 1},
             {crestDropOption, 1}};
 }
 
@@ -224,8 +227,10 @@ std::vector<std::optional<double>> TerrainElevations(const Terrain& terrain, con
     return elevations;
 }
 
-std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSightLines(
-    Terrain& terrain, const PointTable& table, const HeightParameters& heights, Streams& streams)
+std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSightLines(Terrain& terrain,
+                                                                                      const PointTable& table,
+                                                                                      const HeightParameters& heights,
+                                                                                      Streams& streams)
 {
     std::array<double, verdictDivisorCount> divisors{};
     divisors[0] = heights.refractionDivisor;

@@ -87,8 +87,8 @@ std::vector<SvgTerrainLine> TerrainLinesOf(const DrawToExport& draw, const Expor
         for (const TerrainVertex& v : ridge.vertices)
             line.points.push_back(PlotPosition(view, v.azimuth_deg,
                                                h.viewpointElevation_m
-                                                   + std::tan(v.elevation_deg / degreesPerRadian)
-                                                       * metresPerKilometre * h.referenceDistance_km));
+                                                   + std::tan(v.elevation_deg / degreesPerRadian) * metresPerKilometre
+                                                       * h.referenceDistance_km));
         lines.push_back(std::move(line));
     }
     return lines;

@@ -9,16 +9,12 @@
 QByteArray RidgesCsv(const std::vector<RidgeLine>& ridges)
 {
     const QString lineEnd = QStringLiteral("\r\n");
-    QString csv = QStringLiteral("line,azimuth_deg,elevation_deg,distance_m,latitude_deg,longitude_deg,elevation_m")
-        + lineEnd;
+    QString csv
+        = QStringLiteral("line,azimuth_deg,elevation_deg,distance_m,latitude_deg,longitude_deg,elevation_m") + lineEnd;
     for (size_t line = 0; line < ridges.size(); ++line)
         for (const TerrainVertex& v : ridges[line].vertices)
-            csv += QStringList{QString::number(line),
-                               ShortestForm(v.azimuth_deg),
-                               ShortestForm(v.elevation_deg),
-                               ShortestForm(v.distance_m),
-                               ShortestForm(v.latitude_deg),
-                               ShortestForm(v.longitude_deg),
+            csv += QStringList{QString::number(line),      ShortestForm(v.azimuth_deg),  ShortestForm(v.elevation_deg),
+                               ShortestForm(v.distance_m), ShortestForm(v.latitude_deg), ShortestForm(v.longitude_deg),
                                ShortestForm(v.elevation_m)}
                        .join(u',')
                 + lineEnd;

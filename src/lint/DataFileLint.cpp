@@ -537,8 +537,8 @@ void Linter::checkDraw()
         const auto label = [&] { return PointLabel(number, p.pointName); };
         if (pointCheck_)
             if (const std::optional<LintPointFinding> found = pointCheck_(number, p))
-                add(source.line, source.latitudeColumn, found->severity, reinterpret_cast<const char16_t*>(found->code.utf16()), found->message,
-                    source.text);
+                add(source.line, source.latitudeColumn, found->severity,
+                    reinterpret_cast<const char16_t*>(found->code.utf16()), found->message, source.text);
         if (p.isEmpty()) {
             add(source.line, source.latitudeColumn, LintSeverity::Warning, u"KZ104",
                 label() + QStringLiteral("は視点と同じ位置にあるため描画されません"), source.text);

@@ -25,8 +25,7 @@ const QString seaLevelKind = QStringLiteral("海水面");
 constexpr double noElevationValue = -9999;
 
 // Two numbers of a "first second" text, and whether the text held them.
-template <typename Number>
-struct Two {
+template <typename Number> struct Two {
     Number first{};
     Number second{};
     bool given = false;

@@ -5,7 +5,10 @@
 
 namespace TerrainMessages {
 
-inline QString cannotOpen(const QString& path) { return QStringLiteral("地形モデル「%1」を開けませんでした").arg(path); }
+inline QString cannotOpen(const QString& path)
+{
+    return QStringLiteral("地形モデル「%1」を開けませんでした").arg(path);
+}
 inline QString noCrs(const QString& path)
 {
     return QStringLiteral("地形モデル「%1」に座標参照系がないため、位置を求められません").arg(path);
@@ -34,11 +37,11 @@ inline QString noModelInFolder(const QString& path)
 {
     return QStringLiteral("フォルダ「%1」に地形モデルがありません").arg(path);
 }
-inline QString notReadable(const QString& path) { return QStringLiteral("地形モデル「%1」を読めませんでした").arg(path); }
-inline QString viewpointOutside()
+inline QString notReadable(const QString& path)
 {
-    return QStringLiteral("眺望位置が地形モデルの範囲外です");
+    return QStringLiteral("地形モデル「%1」を読めませんでした").arg(path);
 }
+inline QString viewpointOutside() { return QStringLiteral("眺望位置が地形モデルの範囲外です"); }
 inline QString viewpointBelowGround(double below_m, double ground_m)
 {
     return QStringLiteral("眺望位置が地形モデルの地表（%2 m）より %1 m 低くなっています")
@@ -46,9 +49,6 @@ inline QString viewpointBelowGround(double below_m, double ground_m)
         .arg(ground_m, 0, 'f', 1);
 }
 inline QString cancelled() { return QStringLiteral("地形の計算が取り消されました"); }
-inline QString datumShiftFailed()
-{
-    return QStringLiteral("旧日本測地系から世界測地系への変換ができませんでした");
-}
+inline QString datumShiftFailed() { return QStringLiteral("旧日本測地系から世界測地系への変換ができませんでした"); }
 
 }  // namespace TerrainMessages

@@ -41,15 +41,14 @@ constexpr int rowsPerRead = 256;
 // The pyramid stops at this many levels (cells of 2¹⁵ level-0 cells a side).
 constexpr int mostPyramidLevels = 16;
 
-
 // Cell sizes equal to this fraction are one mosaic.
 constexpr double sameCellTolerance = 1e-9;
 
 // The file names a folder or a zip holds models under (besides the DEM XML and zips).
-const QStringList rasterSuffixes = {QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("hgt"),
-                                    QStringLiteral("asc"), QStringLiteral("vrt"),  QStringLiteral("img"),
-                                    QStringLiteral("bil"), QStringLiteral("dem"),  QStringLiteral("dt0"),
-                                    QStringLiteral("dt1"), QStringLiteral("dt2"),  QStringLiteral("flt")};
+const QStringList rasterSuffixes
+    = {QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("hgt"), QStringLiteral("asc"),
+       QStringLiteral("vrt"), QStringLiteral("img"),  QStringLiteral("bil"), QStringLiteral("dem"),
+       QStringLiteral("dt0"), QStringLiteral("dt1"),  QStringLiteral("dt2"), QStringLiteral("flt")};
 
 void RegisterGdal()
 {
@@ -206,8 +205,7 @@ using TerrainDetail::Layer;
 using TerrainDetail::noDataCell16;
 using TerrainDetail::Window;
 
-template <typename Cell>
-Cell NoDataCell()
+template <typename Cell> Cell NoDataCell()
 {
     if constexpr (std::is_same_v<Cell, float>)
         return std::numeric_limits<float>::quiet_NaN();
@@ -281,8 +279,12 @@ DatasetPointer TileDataset(const DemTile& tile)
     DatasetPointer dataset(mem->Create("", tile.columns, tile.rows, 1, GDT_Float32, nullptr));
     if (!dataset)
         return nullptr;
-    std::array<double, 6> gt = {tile.west_deg, (tile.east_deg - tile.west_deg) / tile.columns, 0,
-                                tile.north_deg, 0, -(tile.north_deg - tile.south_deg) / tile.rows};
+    std::array<double, 6> gt = {tile.west_deg,
+                                (tile.east_deg - tile.west_deg) / tile.columns,
+                                0,
+                                tile.north_deg,
+                                0,
+                                -(tile.north_deg - tile.south_deg) / tile.rows};
     dataset->SetGeoTransform(gt.data());
     OGRSpatialReference crs;
     crs.importFromEPSG(listDatumEpsg);
@@ -299,7 +301,10 @@ DatasetPointer TileDataset(const DemTile& tile)
 
 }  // namespace
 
-TerrainWindow::TerrainWindow() : d(std::make_unique<Window>()) {}
+TerrainWindow::TerrainWindow()
+    : d(std::make_unique<Window>())
+{
+}
 TerrainWindow::~TerrainWindow() = default;
 
 int TerrainWindow::levelCount() const { return int(d->widths.size()); }
@@ -316,7 +321,8 @@ struct CrsTransform::Impl {
     std::unique_ptr<OGRCoordinateTransformation> transform;
 };
 
-CrsTransform::CrsTransform(const QString& targetWkt) : d(std::make_unique<Impl>())
+CrsTransform::CrsTransform(const QString& targetWkt)
+    : d(std::make_unique<Impl>())
 {
     RegisterGdal();
     OGRSpatialReference target;
@@ -332,8 +338,7 @@ void CrsTransform::Transform(std::vector<double>& x, std::vector<double>& y) con
 {
     std::vector<int> ok(x.size(), 0);
     QuietGdal quiet;
-    if (!d->transform || x.empty()
-        || !d->transform->Transform(int(x.size()), x.data(), y.data(), nullptr, ok.data())) {
+    if (!d->transform || x.empty() || !d->transform->Transform(int(x.size()), x.data(), y.data(), nullptr, ok.data())) {
         // A failed call may leave some points transformed: none of them is trusted then.
         std::fill(ok.begin(), ok.end(), 0);
     }
@@ -505,7 +510,7 @@ std::optional<double> TerrainModel::ElevationAt(double latitude_deg, double long
 }
 
 std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const TerrainProgress& progress,
-                                                double widestSpacing_m)
+                                                 double widestSpacing_m)
 {
     if (loadedBox && loadedBox->south_deg <= box.south_deg && loadedBox->west_deg <= box.west_deg
         && loadedBox->north_deg >= box.north_deg && loadedBox->east_deg >= box.east_deg) {

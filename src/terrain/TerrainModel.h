@@ -50,7 +50,7 @@ struct Window {
     int crsIndex = 0;
     double cell_m = 0;
     double highest_m = -std::numeric_limits<double>::infinity();  // of all its cells
-    std::array<double, 6> toPixel{};  // CRS coordinates to the window's pixels
+    std::array<double, 6> toPixel{};                              // CRS coordinates to the window's pixels
     std::vector<int> widths;
     std::vector<int> heights;
     std::vector<std::vector<int16_t>> levels16;

@@ -74,7 +74,8 @@ double AngleOf(double slope) { return std::atan(slope) / radiansPerDegree; }
 // rise of the ground within 1.5 such cells (≤ 3·s, ¾ of a step across) of the ray.
 class RayWalker {
 public:
-    explicit RayWalker(const TerrainModel& model) : windows(model.windows())
+    explicit RayWalker(const TerrainModel& model)
+        : windows(model.windows())
     {
         for (const QString& wkt : model.crsWkt())
             transforms.push_back(std::make_unique<CrsTransform>(wkt));
@@ -84,7 +85,8 @@ public:
     void Lay(double latitude_deg, double longitude_deg, double azimuth_deg, double length_m)
     {
         geod_geodesicline line{};
-        geod_lineinit(&line, &Grs80(), latitude_deg, longitude_deg, azimuth_deg, GEOD_LATITUDE | GEOD_LONGITUDE | GEOD_DISTANCE_IN);
+        geod_lineinit(&line, &Grs80(), latitude_deg, longitude_deg, azimuth_deg,
+                      GEOD_LATITUDE | GEOD_LONGITUDE | GEOD_DISTANCE_IN);
         // One knot beyond the end, so that a sample at the very end has a stretch to lie on.
         const auto knots = size_t(std::ceil(length_m / knotSpacing_m)) + 2;
         knotLatitude.resize(knots);
@@ -125,8 +127,7 @@ public:
 
     // Calls visit(d, h) for every sample with data from `from_m` to `to_m`, spaced by spacing(d),
     // until it returns false.
-    template <typename Spacing, typename Visit>
-    void Walk(double from_m, double to_m, Spacing spacing, Visit visit)
+    template <typename Spacing, typename Visit> void Walk(double from_m, double to_m, Spacing spacing, Visit visit)
     {
         const size_t knots = knotLatitude.size();
         levels.assign(windows.size(), 0);
@@ -237,8 +238,7 @@ double HighestPossibleSlope(double highest_m, const TerrainView& view, double d)
     return SightSlope(highest_m, view.elevation_m, std::max(d, top_m), view.refractionDivisor);
 }
 
-RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, double highestGround_m,
-                  double azimuth_deg)
+RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, double highestGround_m, double azimuth_deg)
 {
     const double stepAcross = view.step_deg * radiansPerDegree / 4;
     walker.Lay(view.latitude_deg, view.longitude_deg, azimuth_deg, view.maxDistance_m);
@@ -249,7 +249,7 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
     // still at its height (the crest's own cells, or their pyramid's maxima).
     std::optional<Crest> candidate;
     double candidateThreshold = 0;  // the slope the ground behind it must fall to and stay at or under
-    double fallenAt_m = -1;  // where the back slope fell by the drop; −1 while it has not
+    double fallenAt_m = -1;         // where the back slope fell by the drop; −1 while it has not
     bool first = true;
     unsigned samples = 0;
     const double dropTangent = std::tan(view.crestDrop_deg * radiansPerDegree);
@@ -444,9 +444,8 @@ std::variant<TerrainPanorama, TerrainFailure> ComputeTerrainPanorama(TerrainMode
         return TerrainFailure{TerrainMessages::viewpointOutside()};
 
     std::vector<double> azimuths_deg;
-    const auto stepCount = view.step_deg > 0 && std::isfinite(view.step_deg)
-        ? size_t(std::ceil(360 / view.step_deg))
-        : 0;
+    const auto stepCount
+        = view.step_deg > 0 && std::isfinite(view.step_deg) ? size_t(std::ceil(360 / view.step_deg)) : 0;
     for (size_t k = 0; k < stepCount; ++k) {
         const double azimuth_deg = std::round(double(k) * view.step_deg * samplesPerDegree) / samplesPerDegree;
         if (azimuth_deg < 360)
@@ -508,8 +507,8 @@ std::array<std::optional<TerrainHighest>, N> HighestTerrainTowards(const Terrain
     std::array<std::optional<TerrainHighest>, N> highest;
     double azimuth_deg = 0;
     double distance_m = 0;
-    geod_inverse(&Grs80(), eye.latitude_deg, eye.longitude_deg, latitude_deg, longitude_deg, &distance_m,
-                 &azimuth_deg, nullptr);
+    geod_inverse(&Grs80(), eye.latitude_deg, eye.longitude_deg, latitude_deg, longitude_deg, &distance_m, &azimuth_deg,
+                 nullptr);
     const double cell_m = model.finestCell_m();
     const double end_m = distance_m - std::max(pointGroundFraction * distance_m, pointGroundCells * cell_m);
     if (end_m <= nearestTerrainSight_m)
@@ -530,9 +529,9 @@ std::array<std::optional<TerrainHighest>, N> HighestTerrainTowards(const Terrain
     return highest;
 }
 
-template std::array<std::optional<TerrainHighest>, 4> HighestTerrainTowards<4>(const TerrainModel&,
-                                                                              const TerrainView&, double, double,
-                                                                              const std::array<double, 4>&);
-template std::array<std::optional<TerrainHighest>, 1> HighestTerrainTowards<1>(const TerrainModel&,
-                                                                              const TerrainView&, double, double,
-                                                                              const std::array<double, 1>&);
+template std::array<std::optional<TerrainHighest>, 4> HighestTerrainTowards<4>(const TerrainModel&, const TerrainView&,
+                                                                               double, double,
+                                                                               const std::array<double, 4>&);
+template std::array<std::optional<TerrainHighest>, 1> HighestTerrainTowards<1>(const TerrainModel&, const TerrainView&,
+                                                                               double, double,
+                                                                               const std::array<double, 1>&);

@@ -21,10 +21,10 @@ struct TerrainView {
     double longitude_deg = 0;  ///< on the model's datum
     double elevation_m = 0;    ///< hV, the eye height above the model's ground included
     double refractionDivisor = 14.7;
-    double step_deg = 0.1;            ///< between azimuths (above 0)
-    double maxDistance_m = 300'000;   ///< how far a ray goes
-    double crestDrop_deg = 0.05;      ///< how far the ground behind a crest must fall
-    int threads = 0;                  ///< how many rays at once; 0: one per core
+    double step_deg = 0.1;           ///< between azimuths (above 0)
+    double maxDistance_m = 300'000;  ///< how far a ray goes
+    double crestDrop_deg = 0.05;     ///< how far the ground behind a crest must fall
+    int threads = 0;                 ///< how many rays at once; 0: one per core
 };
 
 /// A sample of the terrain as seen from the eye.
@@ -38,8 +38,8 @@ struct TerrainVertex {
 };
 
 struct TerrainSkylineSample {
-    double azimuth_deg = 0;              ///< a multiple of the step in [0, 360)
-    std::optional<TerrainVertex> top;    ///< none where the ray met no data beyond 0.5 km
+    double azimuth_deg = 0;            ///< a multiple of the step in [0, 360)
+    std::optional<TerrainVertex> top;  ///< none where the ray met no data beyond 0.5 km
 };
 
 /// A ridge line: crests of neighbouring azimuths, in ascending azimuth (across north as one line).
@@ -50,7 +50,7 @@ struct RidgeLine {
 
 struct TerrainPanorama {
     std::vector<TerrainSkylineSample> skyline;
-    std::vector<RidgeLine> ridges;  ///< the skyline's pieces first, then the crests by first azimuth
+    std::vector<RidgeLine> ridges;        ///< the skyline's pieces first, then the crests by first azimuth
     std::optional<double> groundAtEye_m;  ///< the model's elevation under the eye
 };
 
@@ -60,8 +60,10 @@ constexpr double nearestTerrainSight_m = 500;
 /// Reads what the view needs of the model into memory, then casts one ray
 /// per azimuth step over all cores. Fails for a model that does not cover
 /// the eye, or when `progress` cancels.
-[[nodiscard]] std::variant<TerrainPanorama, TerrainFailure> ComputeTerrainPanorama(
-    TerrainModel& model, const TerrainView& view, const TerrainProgress& progress = {});
+[[nodiscard]] std::variant<TerrainPanorama, TerrainFailure> ComputeTerrainPanorama(TerrainModel& model,
+                                                                                   const TerrainView& view,
+                                                                                   const TerrainProgress& progress
+                                                                                   = {});
 
 /// The highest terrain along one sight line for one divisor.
 struct TerrainHighest {
@@ -74,9 +76,8 @@ struct TerrainHighest {
 /// point stands on that ground), for each of `divisors`; none where no sample
 /// has data. Reads only what Load put in memory: load a box around both first.
 template <size_t N>
-std::array<std::optional<TerrainHighest>, N> HighestTerrainTowards(const TerrainModel& model,
-                                                                   const TerrainView& eye, double latitude_deg,
-                                                                   double longitude_deg,
+std::array<std::optional<TerrainHighest>, N> HighestTerrainTowards(const TerrainModel& model, const TerrainView& eye,
+                                                                   double latitude_deg, double longitude_deg,
                                                                    const std::array<double, N>& divisors);
 
 /// The box (degrees) within `radius_m` of a position, for TerrainModel::Load.
@@ -86,7 +87,11 @@ GeoBox BoxAround(double latitude_deg, double longitude_deg, double radius_m);
 double GroundDistance_m(double latitude1_deg, double longitude1_deg, double latitude2_deg, double longitude2_deg);
 
 // The divisors the verdicts use: the draw's own and those of the sensitivity.
-extern template std::array<std::optional<TerrainHighest>, 4> HighestTerrainTowards<4>(
-    const TerrainModel&, const TerrainView&, double, double, const std::array<double, 4>&);
-extern template std::array<std::optional<TerrainHighest>, 1> HighestTerrainTowards<1>(
-    const TerrainModel&, const TerrainView&, double, double, const std::array<double, 1>&);
+extern template std::array<std::optional<TerrainHighest>, 4> HighestTerrainTowards<4>(const TerrainModel&,
+                                                                                      const TerrainView&, double,
+                                                                                      double,
+                                                                                      const std::array<double, 4>&);
+extern template std::array<std::optional<TerrainHighest>, 1> HighestTerrainTowards<1>(const TerrainModel&,
+                                                                                      const TerrainView&, double,
+                                                                                      double,
+                                                                                      const std::array<double, 1>&);

@@ -214,8 +214,12 @@ std::vector<PointVisibility> ComputeVisibility(const PointTable& table, const st
             const double u = *CoverageFractionOfSpan(
                 a.azimuth_deg, WrappedDifference_deg(b.azimuth_deg - a.azimuth_deg), t.azimuth_deg);
             const double gs = a.slope[0] + u * (b.slope[0] - a.slope[0]);
-            v.occluder = Occluder{false, s.fromNumber, s.toNumber, a.distance_km + u * (b.distance_km - a.distance_km),
-                                  l.clearance_m[0], v.elevationAngle_deg - ElevationAngle_deg(gs)};
+            v.occluder = Occluder{false,
+                                  s.fromNumber,
+                                  s.toNumber,
+                                  a.distance_km + u * (b.distance_km - a.distance_km),
+                                  l.clearance_m[0],
+                                  v.elevationAngle_deg - ElevationAngle_deg(gs)};
         }
         for (size_t k = 0; k < sensitivityCoefficients.size(); ++k) {
             const double r = parameterSets[k + 1].refractionDivisor;

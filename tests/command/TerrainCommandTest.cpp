@@ -64,8 +64,8 @@ QHash<QString, QString> Columns(const QString& header, const QString& row)
 
 TEST_F(TerrainCommands, TableGivesTheModelsElevationAndTheTerrainAsAnOccluder)
 {
-    const CommandRun run = RunInProcess(Command::RunTableCommand, {data, QStringLiteral("--visibility"),
-                                                                   QStringLiteral("--terrain"), model});
+    const CommandRun run = RunInProcess(Command::RunTableCommand,
+                                        {data, QStringLiteral("--visibility"), QStringLiteral("--terrain"), model});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList rows = CsvRows(run.out);
     ASSERT_EQ(rows.size(), 4);
@@ -97,23 +97,24 @@ TEST_F(TerrainCommands, TableGivesTheModelsElevationAndTheTerrainAsAnOccluder)
 TEST_F(TerrainCommands, EyeHeightRaisesTheTerrainSightsOnly)
 {
     // 1000 m more lifts the eye well over the ridge: the low target comes into view.
-    const CommandRun run
-        = RunInProcess(Command::RunTableCommand, {data, QStringLiteral("--visibility"), QStringLiteral("--terrain"),
-                                                  model, QStringLiteral("--eye-height"), QStringLiteral("1000")});
+    const CommandRun run = RunInProcess(Command::RunTableCommand,
+                                        {data, QStringLiteral("--visibility"), QStringLiteral("--terrain"), model,
+                                         QStringLiteral("--eye-height"), QStringLiteral("1000")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList rows = CsvRows(run.out);
     EXPECT_EQ(Columns(rows[0], rows[1])[QStringLiteral("verdict")], QStringLiteral("visible"));
-    EXPECT_EQ(Columns(rows[0], rows[1])[QStringLiteral("apparent_height_m")],
-              Columns(rows[0], CsvRows(RunInProcess(Command::RunTableCommand, {data}).out)[1])
-                  [QStringLiteral("apparent_height_m")]);
+    EXPECT_EQ(
+        Columns(rows[0], rows[1])[QStringLiteral("apparent_height_m")],
+        Columns(rows[0],
+                CsvRows(RunInProcess(Command::RunTableCommand, {data}).out)[1])[QStringLiteral("apparent_height_m")]);
 }
 
 TEST_F(TerrainCommands, ExportsCarryTheTerrain)
 {
-    const CommandRun horizon = RunInProcess(
-        Command::RunExportCommand,
-        {data, QStringLiteral("--format"), QStringLiteral("horizon-csv"), QStringLiteral("--terrain"), model,
-         QStringLiteral("--step"), QStringLiteral("1")});
+    const CommandRun horizon
+        = RunInProcess(Command::RunExportCommand,
+                       {data, QStringLiteral("--format"), QStringLiteral("horizon-csv"), QStringLiteral("--terrain"),
+                        model, QStringLiteral("--step"), QStringLiteral("1")});
     ASSERT_EQ(horizon.exitCode, 0) << horizon.err.toStdString();
     const QStringList rows = CsvRows(horizon.out);
     // Every step of the full circle reaches the model.
@@ -140,9 +141,10 @@ TEST_F(TerrainCommands, ExportsCarryTheTerrain)
 
     // The landscape's horizon is the ridge where no line is: at 90° its crest, some 2.8° up.
     const QString landscape = files.path(QStringLiteral("landscape"));
-    const CommandRun stellarium = RunInProcess(
-        Command::RunExportCommand, {data, QStringLiteral("--format"), QStringLiteral("stellarium"),
-                                    QStringLiteral("--output"), landscape, QStringLiteral("--terrain"), model});
+    const CommandRun stellarium
+        = RunInProcess(Command::RunExportCommand,
+                       {data, QStringLiteral("--format"), QStringLiteral("stellarium"), QStringLiteral("--output"),
+                        landscape, QStringLiteral("--terrain"), model});
     ASSERT_EQ(stellarium.exitCode, 0) << stellarium.err.toStdString();
     QFile horizonFile(landscape + QStringLiteral("/horizon.txt"));
     ASSERT_TRUE(horizonFile.open(QIODevice::ReadOnly));
@@ -159,9 +161,9 @@ TEST_F(TerrainCommands, ExportsCarryTheTerrain)
     }
     EXPECT_TRUE(sawEast);
 
-    const CommandRun svg = RunInProcess(
-        Command::RunExportCommand,
-        {data, QStringLiteral("--format"), QStringLiteral("svg"), QStringLiteral("--terrain"), model});
+    const CommandRun svg
+        = RunInProcess(Command::RunExportCommand,
+                       {data, QStringLiteral("--format"), QStringLiteral("svg"), QStringLiteral("--terrain"), model});
     ASSERT_EQ(svg.exitCode, 0) << svg.err.toStdString();
     EXPECT_TRUE(svg.out.contains(QStringLiteral("class=\"terrain\"")));
     EXPECT_TRUE(svg.out.contains(QStringLiteral("class=\"terrain skyline\"")));
@@ -181,14 +183,15 @@ TEST_F(TerrainCommands, DataCheckComparesTheTypedElevationsWithTheModel)
     EXPECT_TRUE(finding(QStringLiteral("KZ140"), 2).contains(QStringLiteral("500 m は地形モデルの 0.0 m と")))
         << run.out.toStdString();
     EXPECT_TRUE(finding(QStringLiteral("KZ140"), 3).contains(QStringLiteral("warning")));
-    EXPECT_TRUE(finding(QStringLiteral("KZ141"), 4).contains(QStringLiteral("note: 点 2「遠い山」は地形モデルの範囲外です")));
+    EXPECT_TRUE(
+        finding(QStringLiteral("KZ141"), 4).contains(QStringLiteral("note: 点 2「遠い山」は地形モデルの範囲外です")));
 }
 
 TEST_F(TerrainCommands, ViewpointBelowTheGroundIsWarnedOf)
 {
-    const QString below = files.writeKzd(QStringLiteral("below.kzd"),
-                                         {QStringLiteral("尾根 35.30000 139.36371 100 X"),
-                                          QStringLiteral("高い山 35.30300 139.43142 2000 &001")});
+    const QString below = files.writeKzd(
+        QStringLiteral("below.kzd"),
+        {QStringLiteral("尾根 35.30000 139.36371 100 X"), QStringLiteral("高い山 35.30300 139.43142 2000 &001")});
     // 139°36′37.1″ is 10 km east of the scene's eye, on the ridge's crest at 600 m.
     const CommandRun run = RunInProcess(Command::RunTableCommand, {below, QStringLiteral("--terrain"), model});
     ASSERT_EQ(run.exitCode, 0);
@@ -211,19 +214,34 @@ TEST_F(TerrainCommands, BadTerrainInputsFailWithOneLineAndNothingWritten)
         int exitCode;
         QString message;
     } cases[] = {
-        {"missing model", {QStringLiteral("--terrain"), missing}, 1,
+        {"missing model",
+         {QStringLiteral("--terrain"), missing},
+         1,
          QStringLiteral("地形モデル「%1」を開けませんでした").arg(missing)},
-        {"no CRS", {QStringLiteral("--terrain"), noCrs}, 1,
+        {"no CRS",
+         {QStringLiteral("--terrain"), noCrs},
+         1,
          QStringLiteral("地形モデル「%1」に座標参照系がないため、位置を求められません").arg(noCrs)},
-        {"zip without a DEM", {QStringLiteral("--terrain"), noDem}, 1,
+        {"zip without a DEM",
+         {QStringLiteral("--terrain"), noDem},
+         1,
          QStringLiteral("「%1」の中に数値標高モデルがありません").arg(noDem)},
-        {"viewpoint outside", {QStringLiteral("--terrain"), elsewhere}, 1, QStringLiteral("眺望位置が地形モデルの範囲外です")},
-        {"other datum", {QStringLiteral("--terrain"), model, QStringLiteral("--datum"), QStringLiteral("kyoto")}, 2,
+        {"viewpoint outside",
+         {QStringLiteral("--terrain"), elsewhere},
+         1,
+         QStringLiteral("眺望位置が地形モデルの範囲外です")},
+        {"other datum",
+         {QStringLiteral("--terrain"), model, QStringLiteral("--datum"), QStringLiteral("kyoto")},
+         2,
          QStringLiteral("--datum needs tokyo: kyoto")},
-        {"eye height without a model", {QStringLiteral("--eye-height"), QStringLiteral("2")}, 2,
+        {"eye height without a model",
+         {QStringLiteral("--eye-height"), QStringLiteral("2")},
+         2,
          QStringLiteral("--eye-height needs --terrain")},
-        {"negative eye height", {QStringLiteral("--terrain"), model, QStringLiteral("--eye-height"), QStringLiteral("-1")},
-         2, QStringLiteral("--eye-height needs a number from 0 to 10000")},
+        {"negative eye height",
+         {QStringLiteral("--terrain"), model, QStringLiteral("--eye-height"), QStringLiteral("-1")},
+         2,
+         QStringLiteral("--eye-height needs a number from 0 to 10000")},
     };
     for (const auto& c : cases) {
         for (const Command::CommandFunction command :
@@ -240,21 +258,21 @@ TEST_F(TerrainCommands, BadTerrainInputsFailWithOneLineAndNothingWritten)
             EXPECT_TRUE(run.err.section(u'\n', 0, 0).endsWith(c.message)) << c.name << ": " << run.err.toStdString();
         }
     }
-    const CommandRun ridgesAlone = RunInProcess(
-        Command::RunExportCommand, {data, QStringLiteral("--format"), QStringLiteral("ridges-csv")});
+    const CommandRun ridgesAlone
+        = RunInProcess(Command::RunExportCommand, {data, QStringLiteral("--format"), QStringLiteral("ridges-csv")});
     EXPECT_EQ(ridgesAlone.exitCode, 2);
     EXPECT_TRUE(ridgesAlone.err.startsWith(QStringLiteral("kzpano-export: ridges-csv needs --terrain")));
 }
 
 TEST(TerrainOptions, TerrainIsRepeatableAndKeepsItsOrder)
 {
-    const auto parsed = Command::ParseArguments(
-        {QStringLiteral("--terrain"), QStringLiteral("a.tif"), QStringLiteral("f"), QStringLiteral("--terrain"),
-         QStringLiteral("b")},
-        {{QStringLiteral("--terrain"), 1, true}});
+    const auto parsed = Command::ParseArguments({QStringLiteral("--terrain"), QStringLiteral("a.tif"),
+                                                 QStringLiteral("f"), QStringLiteral("--terrain"), QStringLiteral("b")},
+                                                {{QStringLiteral("--terrain"), 1, true}});
     ASSERT_TRUE(std::holds_alternative<Command::ParsedArguments>(parsed));
     const auto& given = std::get<Command::ParsedArguments>(parsed);
-    EXPECT_EQ(given.options.value(QStringLiteral("--terrain")), (QStringList{QStringLiteral("a.tif"), QStringLiteral("b")}));
+    EXPECT_EQ(given.options.value(QStringLiteral("--terrain")),
+              (QStringList{QStringLiteral("a.tif"), QStringLiteral("b")}));
     EXPECT_EQ(given.positional, QStringList{QStringLiteral("f")});
 }
 

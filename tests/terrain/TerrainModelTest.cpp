@@ -1,5 +1,5 @@
-#include "terrain/DemXml.h"
 #include "terrain/TerrainModel.h"
+#include "terrain/DemXml.h"
 
 #include "TerrainTesting.h"
 
@@ -37,10 +37,10 @@ DemTile Read(const QByteArray& bytes)
 TEST(DemXml, CellsFromTheStartPointOnWithSeaAtZeroAndTheRestWithoutData)
 {
     // Starts at x 1 of the first row; the list ends two cells early.
-    const DemTile t = Read(Tile(west_deg, 1, 0,
-                                {QStringLiteral("地表面,10.25"), QStringLiteral("地表面,20.5"),
-                                 QStringLiteral("海水面,-9999."), QStringLiteral("データなし,-9999."),
-                                 QStringLiteral("その他,-9999."), QStringLiteral("内水面,-1.5")}));
+    const DemTile t = Read(
+        Tile(west_deg, 1, 0,
+             {QStringLiteral("地表面,10.25"), QStringLiteral("地表面,20.5"), QStringLiteral("海水面,-9999."),
+              QStringLiteral("データなし,-9999."), QStringLiteral("その他,-9999."), QStringLiteral("内水面,-1.5")}));
     ASSERT_EQ(t.columns, 3);
     ASSERT_EQ(t.rows, 3);
     EXPECT_DOUBLE_EQ(t.south_deg, south_deg);
@@ -66,7 +66,7 @@ struct BadXml {
 
 void PrintTo(const BadXml& c, std::ostream* os) { *os << c.name; }
 
-class DemXmlRefuses : public ::testing::TestWithParam<BadXml> {};
+class DemXmlRefuses : public ::testing::TestWithParam<BadXml> { };
 
 TEST_P(DemXmlRefuses, WithItsMessage)
 {
@@ -81,20 +81,20 @@ QByteArray Replaced(QByteArray bytes, const char* from, const char* to) { return
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DemXmlRefuses,
-    ::testing::Values(
-        BadXml{"CutShort", goodTile.left(goodTile.indexOf("</gml:tupleList>")),
-               QStringLiteral("数値標高モデル「t.xml」が途中で終わっています")},
-        BadXml{"OtherXml", "<?xml version=\"1.0\"?><kml><Placemark/></kml>",
-               QStringLiteral("「t.xml」は基盤地図情報の数値標高モデルではありません")},
-        BadXml{"NotXml", "\x89PNG\r\n", QStringLiteral("「t.xml」は基盤地図情報の数値標高モデルではありません")},
-        BadXml{"NoTuples", Replaced(goodTile, "tupleList", "other"),
-               QStringLiteral("「t.xml」は基盤地図情報の数値標高モデルではありません")},
-        BadXml{"HugeGrid", Replaced(goodTile, "<gml:high>2 2", "<gml:high>999999999 999999999"),
-               QStringLiteral("「t.xml」は基盤地図情報の数値標高モデルではありません")},
-        BadXml{"OtherOrder", Replaced(goodTile, "order=\"+x-y\"", "order=\"+y+x\""),
-               QStringLiteral("数値標高モデル「t.xml」の並び順「+y+x」には対応していません")},
-        BadXml{"BadTuple", Replaced(goodTile, "地表面,1", "地表面;1"),
-               QStringLiteral("「t.xml」は基盤地図情報の数値標高モデルではありません")}),
+    ::testing::Values(BadXml{"CutShort", goodTile.left(goodTile.indexOf("</gml:tupleList>")),
+                             QStringLiteral("数値標高モデル「t.xml」が途中で終わっています")},
+                      BadXml{"OtherXml", "<?xml version=\"1.0\"?><kml><Placemark/></kml>",
+                             QStringLiteral("「t.xml」は基盤地図情報の数値標高モデルではありません")},
+                      BadXml{"NotXml", "\x89PNG\r\n",
+                             QStringLiteral("「t.xml」は基盤地図情報の数値標高モデルではありません")},
+                      BadXml{"NoTuples", Replaced(goodTile, "tupleList", "other"),
+                             QStringLiteral("「t.xml」は基盤地図情報の数値標高モデルではありません")},
+                      BadXml{"HugeGrid", Replaced(goodTile, "<gml:high>2 2", "<gml:high>999999999 999999999"),
+                             QStringLiteral("「t.xml」は基盤地図情報の数値標高モデルではありません")},
+                      BadXml{"OtherOrder", Replaced(goodTile, "order=\"+x-y\"", "order=\"+y+x\""),
+                             QStringLiteral("数値標高モデル「t.xml」の並び順「+y+x」には対応していません")},
+                      BadXml{"BadTuple", Replaced(goodTile, "地表面,1", "地表面;1"),
+                             QStringLiteral("「t.xml」は基盤地図情報の数値標高モデルではありません")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class TerrainInputs : public ::testing::Test {

@@ -146,8 +146,7 @@ TEST_F(TerrainSkyline, GeographicAndUtmGridsOfOneGroundAgree)
     for (size_t i = 0; i < a.skyline.size(); ++i) {
         if (!a.skyline[i].top || !b.skyline[i].top)
             continue;
-        EXPECT_NEAR(a.skyline[i].top->elevation_deg, b.skyline[i].top->elevation_deg, 0.02)
-            << a.skyline[i].azimuth_deg;
+        EXPECT_NEAR(a.skyline[i].top->elevation_deg, b.skyline[i].top->elevation_deg, 0.02) << a.skyline[i].azimuth_deg;
         ++compared;
     }
     EXPECT_GT(compared, 3000);

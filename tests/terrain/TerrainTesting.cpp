@@ -71,8 +71,7 @@ void WriteUtmTiff(const QString& path, int zone, double west_m, double north_m, 
     geographic.importFromEPSG(4326);
     geographic.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     utm.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    std::unique_ptr<OGRCoordinateTransformation> toGeographic(
-        OGRCreateCoordinateTransformation(&utm, &geographic));
+    std::unique_ptr<OGRCoordinateTransformation> toGeographic(OGRCreateCoordinateTransformation(&utm, &geographic));
     std::vector<float> cells(size_t(columns) * size_t(rows));
     std::vector<double> x(static_cast<size_t>(columns));
     std::vector<double> y(static_cast<size_t>(columns));
@@ -121,34 +120,35 @@ void AddToZip(const QString& zipPath, const QString& entryName, const QByteArray
 QByteArray DemXmlText(double south_deg, double west_deg, double north_deg, double east_deg, int columns, int rows,
                       int startX, int startY, const QStringList& tuples)
 {
-    const QString text = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<Dataset xsi:schemaLocation=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema FGD_GMLSchema.xsd\" "
-        "xmlns:gml=\"http://www.opengis.net/gml/3.2\" xmlns=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema\" "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" gml:id=\"Dataset1\">\n"
-        "<gml:description>基盤地図情報メタデータ ID=fmdid:15-3101</gml:description>\n"
-        "<DEM gml:id=\"DEM001\">\n<fid>fgoid:10-00100-15-60101-53394640</fid>\n<type>5mメッシュ（標高）</type>\n"
-        "<mesh>53394640</mesh>\n<coverage gml:id=\"DEM001-3\">\n"
-        "<gml:boundedBy>\n<gml:Envelope srsName=\"fguuid:jgd2011.bl\">\n"
-        "<gml:lowerCorner>%1 %2</gml:lowerCorner>\n<gml:upperCorner>%3 %4</gml:upperCorner>\n"
-        "</gml:Envelope>\n</gml:boundedBy>\n"
-        "<gml:gridDomain>\n<gml:Grid dimension=\"2\" gml:id=\"DEM001-4\">\n<gml:limits>\n<gml:GridEnvelope>\n"
-        "<gml:low>0 0</gml:low>\n<gml:high>%5 %6</gml:high>\n</gml:GridEnvelope>\n</gml:limits>\n"
-        "<gml:axisLabels>x y</gml:axisLabels>\n</gml:Grid>\n</gml:gridDomain>\n"
-        "<gml:rangeSet>\n<gml:DataBlock>\n<gml:rangeParameters>\n<gml:QuantityList uom=\"DEM構成点\"/>\n"
-        "</gml:rangeParameters>\n<gml:tupleList>\n%7\n</gml:tupleList>\n</gml:DataBlock>\n</gml:rangeSet>\n"
-        "<gml:coverageFunction>\n<gml:GridFunction>\n<gml:sequenceRule order=\"+x-y\">Linear</gml:sequenceRule>\n"
-        "<gml:startPoint>%8 %9</gml:startPoint>\n</gml:GridFunction>\n</gml:coverageFunction>\n"
-        "</coverage>\n</DEM>\n</Dataset>\n")
-                             .arg(south_deg, 0, 'f', 9)
-                             .arg(west_deg, 0, 'f', 9)
-                             .arg(north_deg, 0, 'f', 9)
-                             .arg(east_deg, 0, 'f', 9)
-                             .arg(columns - 1)
-                             .arg(rows - 1)
-                             .arg(tuples.join(u'\n'))
-                             .arg(startX)
-                             .arg(startY);
+    const QString text
+        = QStringLiteral(
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Dataset xsi:schemaLocation=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema FGD_GMLSchema.xsd\" "
+              "xmlns:gml=\"http://www.opengis.net/gml/3.2\" xmlns=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema\" "
+              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" gml:id=\"Dataset1\">\n"
+              "<gml:description>基盤地図情報メタデータ ID=fmdid:15-3101</gml:description>\n"
+              "<DEM gml:id=\"DEM001\">\n<fid>fgoid:10-00100-15-60101-53394640</fid>\n<type>5mメッシュ（標高）</type>\n"
+              "<mesh>53394640</mesh>\n<coverage gml:id=\"DEM001-3\">\n"
+              "<gml:boundedBy>\n<gml:Envelope srsName=\"fguuid:jgd2011.bl\">\n"
+              "<gml:lowerCorner>%1 %2</gml:lowerCorner>\n<gml:upperCorner>%3 %4</gml:upperCorner>\n"
+              "</gml:Envelope>\n</gml:boundedBy>\n"
+              "<gml:gridDomain>\n<gml:Grid dimension=\"2\" gml:id=\"DEM001-4\">\n<gml:limits>\n<gml:GridEnvelope>\n"
+              "<gml:low>0 0</gml:low>\n<gml:high>%5 %6</gml:high>\n</gml:GridEnvelope>\n</gml:limits>\n"
+              "<gml:axisLabels>x y</gml:axisLabels>\n</gml:Grid>\n</gml:gridDomain>\n"
+              "<gml:rangeSet>\n<gml:DataBlock>\n<gml:rangeParameters>\n<gml:QuantityList uom=\"DEM構成点\"/>\n"
+              "</gml:rangeParameters>\n<gml:tupleList>\n%7\n</gml:tupleList>\n</gml:DataBlock>\n</gml:rangeSet>\n"
+              "<gml:coverageFunction>\n<gml:GridFunction>\n<gml:sequenceRule order=\"+x-y\">Linear</gml:sequenceRule>\n"
+              "<gml:startPoint>%8 %9</gml:startPoint>\n</gml:GridFunction>\n</gml:coverageFunction>\n"
+              "</coverage>\n</DEM>\n</Dataset>\n")
+              .arg(south_deg, 0, 'f', 9)
+              .arg(west_deg, 0, 'f', 9)
+              .arg(north_deg, 0, 'f', 9)
+              .arg(east_deg, 0, 'f', 9)
+              .arg(columns - 1)
+              .arg(rows - 1)
+              .arg(tuples.join(u'\n'))
+              .arg(startX)
+              .arg(startY);
     return text.toUtf8();
 }
 

@@ -25,8 +25,8 @@ void WriteGeographicTiff(const QString& path, const GeographicGrid& grid, const 
 
 /// Writes the ground as a GeoTIFF in UTM zone `zone` north (WGS84) with square cells, over
 /// the given box (metres of the projection).
-void WriteUtmTiff(const QString& path, int zone, double west_m, double north_m, double cell_m, int columns,
-                  int rows, const Ground& ground);
+void WriteUtmTiff(const QString& path, int zone, double west_m, double north_m, double cell_m, int columns, int rows,
+                  const Ground& ground);
 
 /// The UTM coordinates (zone `zone` north, WGS84) of a position.
 void UtmOf(int zone, double latitude_deg, double longitude_deg, double& east_m, double& north_m);
