@@ -58,22 +58,30 @@ void Warn(const Program& program, Streams& streams, const QString& message);
 
 /// One option a command takes: `--name` followed by `values` arguments.
 struct OptionSpec {
-    QString name;             ///< with the dashes: "--viewpoint"
-    int values = 0;           ///< how many arguments follow it (0 for a switch)
-    bool repeatable = false;  ///< each time it is given adds its values to the earlier ones'
+    QString name;    ///< with the dashes: "--viewpoint"
+    int values = 0;  ///< how many arguments follow it (0 for a switch)
 };
 
-/// The arguments as read: options by name (the last one given wins, but a
-/// repeatable option holds the values of every time in order), the other
+/// The arguments as read: options by name (the last one given wins; every
+/// one given, in order, for an option that may be repeated), the other
 /// arguments in order. "-" alone is an argument; "--" ends the options.
 struct ParsedArguments {
     QHash<QString, QStringList> options;
+    QHash<QString, QList<QStringList>> repeated;
     QStringList positional;
     bool help = false;
     bool version = false;
 
     bool has(const QString& name) const { return options.contains(name); }
     QString value(const QString& name) const { return options.value(name).value(0); }
+    /// The first value of every time `name` was given.
+    QStringList values(const QString& name) const
+    {
+        QStringList all;
+        for (const QStringList& given : repeated.value(name))
+            all << given.value(0);
+        return all;
+    }
 };
 
 /// Reads the arguments against the options a command takes; an unknown
@@ -131,5 +139,9 @@ using CommandFunction = int (*)(const QStringList& arguments, Streams& streams);
 /// The main() of every command: the process's streams around one run, and a
 /// checked end, so that output lost on a full disk is a failure (exit 1).
 int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction run);
+
+/// RunAsProcess for a command that has made its own application object
+/// (one that paints needs a QGuiApplication).
+int RunInApplication(int argc, char* argv[], const Program& program, CommandFunction run);
 
 }  // namespace Command

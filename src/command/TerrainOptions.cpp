@@ -80,7 +80,7 @@ namespace {
 
 QList<OptionSpec> TerrainOptionSpecs()
 {
-    return {{terrainOption, 1, true},
+    return {{terrainOption, 1},
             {datumOption, 1},
             {eyeHeightOption, 1},
             {maxDistanceOption, 1},
@@ -107,7 +107,7 @@ std::variant<std::optional<TerrainOptions>, Failure> TerrainOptionsOf(const Pars
         return std::optional<TerrainOptions>();
     }
     TerrainOptions options;
-    options.paths = given.options.value(terrainOption);
+    options.paths = given.values(terrainOption);
     if (given.has(datumOption)) {
         if (given.value(datumOption) != u"tokyo")
             return Failure{exitWrongCall, QStringLiteral("--datum needs tokyo: ") + given.value(datumOption)};
@@ -166,7 +166,7 @@ LintPointCheck TerrainLintCheck(const Terrain& terrain)
         const LatitudeLongitude at = terrain.OnModel(p.latitude, p.longitude);
         const std::optional<double> model_m = terrain.model->ElevationAt(at.latitude_deg, at.longitude_deg);
         if (!model_m)
-            return LintPointFinding{LintSeverity::Note, QStringLiteral("KZ141"),
+            return LintPointFinding{LintSeverity::Note, u"KZ141",
                                     label + QStringLiteral("は地形モデルの範囲外です")};
         const double limit_m = std::max(elevationAllowance_m, elevationAllowanceShare * std::fabs(p.elevation));
         if (std::fabs(p.elevation - *model_m) <= limit_m)
@@ -183,7 +183,7 @@ LintPointCheck TerrainLintCheck(const Terrain& terrain)
                     shifted_m && std::fabs(p.elevation - *shifted_m) <= limit_m)
                     message += QStringLiteral("。旧日本測地系の座標なら %1 m で合います（--datum tokyo）")
                                    .arg(*shifted_m, 0, 'f', 1);
-        return LintPointFinding{LintSeverity::Warning, QStringLiteral("KZ140"), message};
+        return LintPointFinding{LintSeverity::Warning, u"KZ140", message};
     };
 }
 

@@ -2,6 +2,7 @@
 #include "command/ExportCommand.h"
 #include "command/LintCommand.h"
 #include "command/TableCommand.h"
+#include "command/TerrainOptions.h"
 
 #include "CommandTesting.h"
 #include "TestFiles.h"
@@ -268,12 +269,13 @@ TEST(TerrainOptions, TerrainIsRepeatableAndKeepsItsOrder)
 {
     const auto parsed = Command::ParseArguments({QStringLiteral("--terrain"), QStringLiteral("a.tif"),
                                                  QStringLiteral("f"), QStringLiteral("--terrain"), QStringLiteral("b")},
-                                                {{QStringLiteral("--terrain"), 1, true}});
+                                                Command::TerrainOptionSpecs());
     ASSERT_TRUE(std::holds_alternative<Command::ParsedArguments>(parsed));
-    const auto& given = std::get<Command::ParsedArguments>(parsed);
-    EXPECT_EQ(given.options.value(QStringLiteral("--terrain")),
-              (QStringList{QStringLiteral("a.tif"), QStringLiteral("b")}));
-    EXPECT_EQ(given.positional, QStringList{QStringLiteral("f")});
+    const auto options = Command::TerrainOptionsOf(std::get<Command::ParsedArguments>(parsed));
+    ASSERT_TRUE(std::holds_alternative<std::optional<Command::TerrainOptions>>(options));
+    const auto& given = std::get<std::optional<Command::TerrainOptions>>(options);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->paths, (QStringList{QStringLiteral("a.tif"), QStringLiteral("b")}));
 }
 
 }  // namespace
