@@ -1,7 +1,8 @@
 #include "analysis/AlignmentWindow.h"
 
 #include "astro/Alignment.h"
-#include "render/DrawComputation.h"
+#include "data/PointNames.h"
+#include "draw/Draw.h"
 #include "text/NumberText.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
@@ -36,14 +37,6 @@ enum BodyEntry { SunOnly, MoonOnly, BothBodies };
 enum EventEntry { RisesOnly, SetsOnly, BothEvents };
 
 const QString hitMark = QStringLiteral("○");
-
-QString NameOf(const PointRecord& point)
-{
-    QString name = point.pointName;
-    if (name.endsWith(u' '))
-        name.chop(1);
-    return name;
-}
 
 QString BodyWord(Body body) { return body == Body::Sun ? QStringLiteral("太陽") : QStringLiteral("月"); }
 
@@ -84,9 +77,9 @@ ListTable::Row RowOf(int key, const AlignRow& row)
 
 }  // namespace
 
-AlignmentWindow::AlignmentWindow(QWidget* parent, const PointTable& table, const DrawResult& draw)
+AlignmentWindow::AlignmentWindow(QWidget* parent, const Draw& draw)
     : QDialog(parent)
-    , table_(table)
+    , table_(draw.points)
     , draw_(draw)
 {
     setWindowTitle(QStringLiteral("太陽・月の重なり"));
@@ -102,7 +95,7 @@ AlignmentWindow::AlignmentWindow(QWidget* parent, const PointTable& table, const
     for (int number = 0; number < firstObstacleNumber; ++number) {
         if (table_[number].isEmpty())
             continue;
-        cboTarget->addItem(QStringLiteral("%1 %2").arg(number).arg(NameOf(table_[number])), number);
+        cboTarget->addItem(QStringLiteral("%1 %2").arg(number).arg(DisplayName(table_[number])), number);
         if (summit < 0 || table_[number].elevation > table_[summit].elevation)
             summit = number;
     }
@@ -226,7 +219,8 @@ void AlignmentWindow::search()
         return;
     }
     AlignRequest request;
-    request.site = {draw_.viewpoint.latitude_deg, draw_.viewpoint.longitude_deg, draw_.heights.viewpointElevation_m};
+    request.site = {draw_.parameters.viewpoint.latitude_deg, draw_.parameters.viewpoint.longitude_deg,
+                    draw_.parameters.viewpointElevation_m};
     request.atmosphere = {StandardPressure_hPa(request.site.elevation_m), defaultTemperature_C};
     request.target = *target;
     if (optYear->isChecked()) {

@@ -1,6 +1,6 @@
 #include "analysis/DataCheckWindow.h"
 
-#include "render/DrawComputation.h"
+#include "draw/Draw.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
 #include "ui/ListTable.h"

@@ -12,7 +12,6 @@
 #include "inspect/PointSearch.h"
 #include "lint/DataFileLint.h"
 #include "options/Form2.h"
-#include "render/DrawComputation.h"
 #include "render/ImageFile.h"
 #include "render/PanoramaPainter.h"
 #include "render/PictureLayout.h"
@@ -35,6 +34,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -64,7 +66,6 @@ constexpr EdgeLine fieldEdges[] = {
 }  // namespace
 
 Form1::Form1()
-    : state_(std::make_unique<ProgramState>())
 {
     setWindowTitle(QStringLiteral("こなゆきや連続データ描画簡易ツール（KZPANO01.EXE）"));
     setFont(GothicFont(labelFont_pt));
@@ -78,7 +79,7 @@ Form1::Form1()
     PlaceWindow(this, outerRect, Border::Sizable);
 
     // The load handler.
-    state_->zoomCode = zoomCodeFull;
+    state_.zoomCode = zoomCodeFull;
     for (EntryField* field : {Text1, Text2, Text3, Text4})
         field->setText(QString());
 }
@@ -232,14 +233,14 @@ frmFX& Form1::exportDialog()
 
 void Form1::OpenDataFile()
 {
-    state_->zoomCode = zoomCodeFull;  // also when the dialog is then cancelled
+    state_.zoomCode = zoomCodeFull;  // also when the dialog is then cancelled
     // A cancelled dialog leaves no data file chosen, but its path stays.
     const std::optional<QString> chosen = openDialog().showModal();
-    state_->dataFileOpened = chosen.has_value();
+    state_.dataFileOpened = chosen.has_value();
     if (chosen) {
-        state_->dataFilePath = *chosen;
+        state_.dataFilePath = *chosen;
         // Every viewpoint line sets the four fields in turn, so the last one read decides them.
-        const ViewpointScan scan = ScanViewpointLines(state_->dataFilePath);
+        const ViewpointScan scan = ScanViewpointLines(state_.dataFilePath);
         if (scan.lastViewpoint) {
             Text1->setText(scan.lastViewpoint->latitude);
             Text2->setText(scan.lastViewpoint->longitude);
@@ -255,10 +256,10 @@ void Form1::OpenDataFile()
 void Form1::SaveImage()
 {
     const std::optional<QString> chosen = saveDialog().showModal();
-    state_->savePathChosen = chosen.has_value();
+    state_.savePathChosen = chosen.has_value();
     if (chosen) {
-        state_->imageSavePath = *chosen;
-        if (!WriteBitmap(Picture1->image(), state_->imageSavePath))
+        state_.imageSavePath = *chosen;
+        if (!WriteBitmap(Picture1->image(), state_.imageSavePath))
             ShowFailure(this, Messages::imageNotSaved());
     }
     activated();
@@ -266,21 +267,27 @@ void Form1::SaveImage()
 
 void Form1::DrawPanorama()
 {
+    lastDraw_.reset();  // whatever stops this draw, no point of the last one is left to find
+    if (!state_.dataFileOpened) {
+        ShowRefusal(this, Messages::noDataFile());
+        activated();
+        return;
+    }
     const DrawInputs inputs{Text1->text(), Text2->text(), Text3->text(), form2().treeHeightText(),
                             form2().refractionDivisorText()};
-    const DrawResult result = [&] {
+    std::variant<Draw, DrawStatus> drawn = [&] {
         LateProgress progress(this, QStringLiteral("描画"), QStringLiteral("データファイルを読み込んでいます"));
-        return ComputeDraw(*state_, inputs, [&progress](qint64 read_bytes, qint64 total_bytes) {
-            return progress.goesOn(read_bytes, total_bytes);
-        });
-    }();                // the progress dialog has gone before any message comes
-    lastDraw_.reset();  // the table has been cleared
-    if (result.status == DrawStatus::Drawn) {
-        if (result.referenceDistance_km)
-            form2().setReferenceDistanceText(PatternForm(*result.referenceDistance_km, u"###.#"));
-        PaintPanorama(*Picture1, result.picture);
-        lastDraw_ = LastDraw{result, inputs, state_->dataFilePath, Text4->text().trimmed(), state_->zoomCode};
-    } else if (const std::optional<DrawStatusMessage> message = MessageOf(result.status)) {
+        return DrawDataFile(
+            state_.dataFilePath, inputs, state_.zoomCode,
+            [&progress](qint64 read_bytes, qint64 total_bytes) { return progress.goesOn(read_bytes, total_bytes); });
+    }();  // the progress dialog has gone before any message comes
+    if (Draw* draw = std::get_if<Draw>(&drawn)) {
+        if (draw->referenceDistance_km)
+            form2().setReferenceDistanceText(PatternForm(*draw->referenceDistance_km, u"###.#"));
+        PaintPanorama(*Picture1, draw->picture);
+        draw->viewpointName = Text4->text().trimmed();
+        lastDraw_ = std::move(*draw);
+    } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
         if (message->refusedInput)
             ShowRefusal(this, message->text);
         else
@@ -291,7 +298,7 @@ void Form1::DrawPanorama()
 
 void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
 {
-    state_->zoomCode = zoomCode;
+    state_.zoomCode = zoomCode;
     DrawPanorama();
     nextButton->setFocus(Qt::OtherFocusReason);
 }
@@ -308,14 +315,14 @@ void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/,
 {
     if (button != Qt::RightButton)
         return;
-    const std::optional<int> found = FindNearestPoint(state_->pointTable, x_twips, y_twips);
+    const std::optional<int> found = lastDraw_ ? FindNearestPoint(lastDraw_->points, x_twips, y_twips) : std::nullopt;
     if (!found) {
         ShowRefusal(this, Messages::tryAgain());
         activateWindow();  // a message box is no window of the program's: the focus stays where it was
         return;
     }
     auto results = std::make_unique<Form3>(this);
-    results->fill(state_->pointTable[*found]);
+    results->fill(lastDraw_->points[*found]);
     results->exec();
     results.reset();
     activated();
@@ -337,8 +344,7 @@ void Form1::JudgeVisibility()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<VisibilityWindow>(this, state_->pointTable, lastDraw_->result,
-                                                     lastDraw_->viewpointName, visibilityMargin_m_);
+    auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_);
     connect(window.get(), &VisibilityWindow::pointChosen, this, &Form1::markPoint);
     window->exec();
     visibilityMargin_m_ = window->margin_m();
@@ -348,11 +354,11 @@ void Form1::JudgeVisibility()
 
 void Form1::markPoint(int number)
 {
-    if (!lastDraw_ || state_->pointTable[number].isEmpty())
+    if (!lastDraw_ || lastDraw_->points[number].isEmpty())
         return;
     // Where the draw put the point, also one it drew no line to, held to the range the table stores.
-    const PointRecord& point = state_->pointTable[number];
-    const TwipPoint at = PlotPosition(lastDraw_->result.picture.view, point.azimuth, point.apparentHeight);
+    const PointRecord& point = lastDraw_->points[number];
+    const TwipPoint at = PlotPosition(lastDraw_->picture.view, point.azimuth, point.apparentHeight);
     Picture1->setMarker(QPointF(StoredTwips(at.x_twips), StoredTwips(at.y_twips)));
 }
 
@@ -360,7 +366,7 @@ void Form1::FindSunAndMoon()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<AlignmentWindow>(this, state_->pointTable, lastDraw_->result);
+    auto window = std::make_unique<AlignmentWindow>(this, *lastDraw_);
     window->exec();
     window.reset();
     activated();
@@ -368,7 +374,7 @@ void Form1::FindSunAndMoon()
 
 void Form1::CheckDataFile()
 {
-    if (!state_->dataFileOpened) {
+    if (!state_.dataFileOpened) {
         ShowRefusal(this, Messages::noDataFile());
         activated();
         return;
@@ -377,13 +383,13 @@ void Form1::CheckDataFile()
     LintInputs inputs{std::nullopt, form2().treeHeightText(), form2().refractionDivisorText()};
     if (IsNumericText(Text1->text()) && IsNumericText(Text2->text()) && IsNumericText(Text3->text()))
         inputs.viewpoint = std::array<QString, 3>{Text1->text(), Text2->text(), Text3->text()};
-    const LintResult result = LintDataFile(state_->dataFilePath, inputs);
+    const LintResult result = LintDataFile(state_.dataFilePath, inputs);
     if (result.status != LineReadStatus::Read) {
         ShowFailure(this, Messages::dataFileNotOpened());
         activated();
         return;
     }
-    auto window = std::make_unique<DataCheckWindow>(this, state_->dataFilePath, result);
+    auto window = std::make_unique<DataCheckWindow>(this, state_.dataFilePath, result);
     window->exec();
     window.reset();
     activated();
@@ -394,8 +400,7 @@ void Form1::ExportDrawing()
     if (refusedWithoutDraw())
         return;
     if (const std::optional<frmFX::Choice> chosen = exportDialog().chooseExport()) {
-        const DrawToExport draw{lastDraw_->dataFilePath, lastDraw_->viewpointName, lastDraw_->inputs,
-                                lastDraw_->zoomCode,     &state_->pointTable,      &lastDraw_->result};
+        const Draw& draw = *lastDraw_;
         ExportSettings settings;
         settings.margin_m = visibilityMargin_m_;  // the verdicts go with the points, as the user judged them
         std::optional<ExportWriteFailure> failure;

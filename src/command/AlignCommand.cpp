@@ -238,8 +238,8 @@ namespace {
         const auto loaded = LoadDraw(file, std::get<DrawOptions>(options), noFile ? withoutInput : streams);
         if (const auto* failure = std::get_if<Failure>(&loaded))
             return *failure;
-        const DrawResult& draw = std::get<LoadedDraw>(loaded).result;
-        return Site{draw.viewpoint.latitude_deg, draw.viewpoint.longitude_deg, draw.heights.viewpointElevation_m};
+        const DrawParameters& drawn = std::get<Draw>(loaded).parameters;
+        return Site{drawn.viewpoint.latitude_deg, drawn.viewpoint.longitude_deg, drawn.viewpointElevation_m};
     }
 
     int RunAt(const ParsedArguments& given, const QString& file, const Settings& settings, Streams& streams)
@@ -305,9 +305,8 @@ namespace {
         const auto loaded = LoadDraw(file, std::get<DrawOptions>(options), streams);
         if (const auto* failure = std::get_if<Failure>(&loaded))
             return Fail(alignProgram, streams, *failure);
-        const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
-        const std::optional<AlignTarget> target
-            = TargetOfPoint(draw.state->pointTable, std::get<int>(number), draw.result.heights);
+        const Draw& draw = std::get<Draw>(loaded);
+        const std::optional<AlignTarget> target = TargetOfPoint(draw.points, std::get<int>(number), draw.heights);
         if (!target)
             return Fail(alignProgram, streams,
                         {exitBadData,
@@ -315,8 +314,8 @@ namespace {
                              .arg(std::get<int>(number), 3, 10, QLatin1Char('0'))});
 
         AlignRequest request;
-        request.site = {draw.result.viewpoint.latitude_deg, draw.result.viewpoint.longitude_deg,
-                        draw.result.heights.viewpointElevation_m};
+        request.site = {draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg,
+                        draw.parameters.viewpointElevation_m};
         request.atmosphere = AtmosphereOf(settings, request.site.elevation_m);
         request.target = *target;
         request.firstDay = std::get<Days>(days).first;

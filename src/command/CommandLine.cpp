@@ -124,27 +124,21 @@ std::variant<DrawOptions, Failure> DrawOptionsOf(const ParsedArguments& argument
     return options;
 }
 
-std::variant<LoadedDraw, Failure> LoadDraw(const QString& file, const DrawOptions& options, Streams& streams)
+std::variant<Draw, Failure> LoadDraw(const QString& file, const DrawOptions& options, Streams& streams)
 {
-    LoadedDraw draw;
-    draw.state = std::make_unique<ProgramState>();  // the table is too big for the stack
-    ProgramState& state = *draw.state;
-    state.dataFileOpened = true;
-    state.dataFilePath = file;
-    state.zoomCode = options.zoomCode;
-
     // One reading gives both the points and the viewpoint: a pipe can be read only once.
     QFile named(file);
     if (file != u"-" && !named.open(QIODevice::ReadOnly))
         return Unreadable(file);
     QIODevice& device = file == u"-" ? streams.in : named;
+    PointTable points;
     PointNumbers stored;
-    state.pointTable.clear();
-    const DataFileRead read = ReadDataFile(device, state.pointTable, [&](int number) { stored.set(size_t(number)); });
+    const DataFileRead read = ReadDataFile(device, points, [&](int number) { stored.set(size_t(number)); });
     if (read.status != LineReadStatus::Read)
         return Unreadable(file);
 
-    DrawInputs& inputs = draw.inputs;
+    DrawInputs inputs;
+    QString viewpointName;
     if (options.viewpoint) {
         inputs.latitudeText = (*options.viewpoint)[0];
         inputs.longitudeText = (*options.viewpoint)[1];
@@ -159,14 +153,17 @@ std::variant<LoadedDraw, Failure> LoadDraw(const QString& file, const DrawOption
         inputs.latitudeText = NumericFieldText(viewpoint.latitude);
         inputs.longitudeText = NumericFieldText(viewpoint.longitude);
         inputs.elevationText = NumericFieldText(viewpoint.elevation);
-        draw.viewpointName = viewpoint.name.trimmed();
+        viewpointName = viewpoint.name.trimmed();
     }
     inputs.treeHeightText = options.treeHeightText;
     inputs.refractionDivisorText = options.refractionDivisorText;
 
-    draw.result = ComputeDrawOfReadPoints(state, inputs, stored);
-    if (const std::optional<DrawStatusMessage> message = MessageOf(draw.result.status))
-        return Failure{exitBadData, message->text};
+    const std::variant<DrawParameters, DrawStatus> parameters = ParseDrawParameters(inputs, options.zoomCode);
+    if (const auto* status = std::get_if<DrawStatus>(&parameters))
+        return Failure{exitBadData, MessageOf(*status).value_or(DrawStatusMessage{}).text};
+    Draw draw = ComputeDraw(std::move(points), stored, std::get<DrawParameters>(parameters));
+    draw.file = file;
+    draw.viewpointName = viewpointName;
     return draw;
 }
 

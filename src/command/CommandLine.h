@@ -7,8 +7,8 @@
 // exit 1 for bad data, 2 for a wrong call (with the usage line), --help and
 // --version on standard output, "-" for standard input or output.
 
-#include "data/ProgramState.h"
-#include "render/DrawComputation.h"
+#include "data/DrawSettings.h"
+#include "draw/Draw.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -17,7 +17,6 @@
 #include <QStringList>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <variant>
 
@@ -96,17 +95,10 @@ struct DrawOptions {
 /// code of the four buttons.
 std::variant<DrawOptions, Failure> DrawOptionsOf(const ParsedArguments& arguments);
 
-/// A data file read once and drawn as the main window would draw it.
-struct LoadedDraw {
-    std::unique_ptr<ProgramState> state;  ///< the table, with the plot positions
-    DrawInputs inputs;                    ///< the texts the draw used
-    QString viewpointName;                ///< from the file's viewpoint line, empty without one
-    DrawResult result;
-};
-
 /// Reads FILE ("-": standard input) once, takes the viewpoint from the
-/// options or from its last viewpoint line, and draws.
-std::variant<LoadedDraw, Failure> LoadDraw(const QString& file, const DrawOptions& options, Streams& streams);
+/// options or from its last viewpoint line, and draws as the main window
+/// would draw it.
+[[nodiscard]] std::variant<Draw, Failure> LoadDraw(const QString& file, const DrawOptions& options, Streams& streams);
 
 /// Writes `bytes` to `path` in one operation (nothing changes there on a
 /// failure), or to standard output for "-".

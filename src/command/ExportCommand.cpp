@@ -166,9 +166,7 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
     const auto loaded = LoadDraw(file, std::get<DrawOptions>(drawOptions), streams);
     if (const auto* failure = std::get_if<Failure>(&loaded))
         return Fail(exportProgram, streams, *failure);
-    const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
-    const DrawToExport exported{
-        file, draw.viewpointName, draw.inputs, draw.state->zoomCode, &draw.state->pointTable, &draw.result};
+    const Draw& exported = std::get<Draw>(loaded);
     const ExportSettings settings{options.step_deg, options.fill, options.labels, options.margin_m};
 
     std::optional<Failure> failure;

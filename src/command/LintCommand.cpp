@@ -55,7 +55,6 @@ namespace {
     // The option values the draw would refuse, tried by the draw itself on no points.
     std::optional<Failure> DrawOptionProblem(const LintInputs& inputs)
     {
-        auto state = std::make_unique<ProgramState>();
         DrawInputs draw{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), inputs.treeHeightText,
                         inputs.refractionDivisorText};
         if (inputs.viewpoint) {
@@ -63,7 +62,11 @@ namespace {
             draw.longitudeText = (*inputs.viewpoint)[1];
             draw.elevationText = (*inputs.viewpoint)[2];
         }
-        const DrawStatus status = ComputeDrawOfReadPoints(*state, draw, PointNumbers()).status;
+        const std::variant<DrawParameters, DrawStatus> parsed = ParseDrawParameters(draw);
+        const auto* refused = std::get_if<DrawStatus>(&parsed);
+        if (!refused)
+            return std::nullopt;
+        const DrawStatus status = *refused;
         const std::optional<DrawStatusMessage> message = MessageOf(status);
         if (!message)
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "command/TableCommand.h"
 
 #include "command/VisibilityOptions.h"
+#include "data/PointNames.h"
 #include "text/Units.h"
 #include "visibility/Visibility.h"
 
@@ -53,13 +54,10 @@ namespace {
             const PointRecord& p = table[number];
             if (p.isEmpty())
                 continue;
-            QString name = p.pointName;
-            if (name.endsWith(u' '))
-                name.chop(1);
             const QStringList row = {
                 QString::number(number),
                 IsTargetNumber(number) ? QStringLiteral("target") : QStringLiteral("obstacle"),
-                CsvField(name),
+                CsvField(DisplayName(p)),
                 Shortest(p.latitude),
                 Shortest(p.longitude),
                 Shortest(p.elevation),
@@ -102,17 +100,16 @@ int RunTableCommand(const QStringList& arguments, Streams& streams)
     const auto loaded = LoadDraw(given.positional.front(), std::get<DrawOptions>(options), streams);
     if (const auto* failure = std::get_if<Failure>(&loaded))
         return Fail(tableProgram, streams, *failure);
-    const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
+    const Draw& draw = std::get<Draw>(loaded);
 
     std::vector<PointVisibility> verdicts;
     if (const std::optional<double> margin_m = std::get<std::optional<double>>(margin))
-        verdicts
-            = ComputeVisibility(draw.state->pointTable, draw.result.picture.segments, draw.result.heights, *margin_m);
+        verdicts = VerdictsOf(draw, *margin_m);
     if (const std::optional<Failure> failure
-        = WriteOutput(QStringLiteral("-"), TableCsv(draw.state->pointTable, verdicts).toUtf8(), streams))
+        = WriteOutput(QStringLiteral("-"), TableCsv(draw.points, verdicts).toUtf8(), streams))
         return Fail(tableProgram, streams, *failure);
     const QString referenceLine = QStringLiteral("reference distance: ")
-        + Shortest(draw.result.referenceDistance_km.value_or(0)) + QStringLiteral(" km\n");
+        + Shortest(draw.referenceDistance_km.value_or(0)) + QStringLiteral(" km\n");
     streams.err.write(referenceLine.toUtf8());
     return exitSuccess;
 }

@@ -4,9 +4,9 @@
 
 #include <QString>
 
-#include <array>
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 /// One surveyed point. Fields 1-12 are reset by every draw; 13-17 keep their
 /// last values and are read only for non-empty entries.
@@ -43,7 +43,8 @@ constexpr bool IsTargetNumber(int number) { return number < firstObstacleNumber;
 /// A set of point numbers, such as the entries one reading stored.
 using PointNumbers = std::bitset<pointTableSize>;
 
-/// `pointTable`: 1001 records indexed by point number.
+/// `pointTable`: 1001 records indexed by point number. It keeps them on the
+/// heap, so a table is an ordinary value wherever it is held.
 class PointTable {
 public:
     PointRecord& operator[](int number) { return records_[number]; }
@@ -56,5 +57,5 @@ public:
     bool allEmpty() const;
 
 private:
-    std::array<PointRecord, pointTableSize> records_;
+    std::vector<PointRecord> records_ = std::vector<PointRecord>(pointTableSize);
 };

@@ -1,5 +1,6 @@
 #include "export/DrawExport.h"
 
+#include "data/PointNames.h"
 #include "export/HorizonCsv.h"
 #include "text/NumberText.h"
 
@@ -18,11 +19,6 @@ QString FileLabel(const QString& file)
     return file == u"-" ? QStringLiteral("標準入力") : QFileInfo(file).fileName();
 }
 
-QString PlaceName(const DrawToExport& draw)
-{
-    return draw.viewpointName.isEmpty() ? QStringLiteral("眺望位置") : draw.viewpointName;
-}
-
 QString LabelChoiceName(LabelChoice labels)
 {
     switch (labels) {
@@ -36,57 +32,59 @@ QString LabelChoiceName(LabelChoice labels)
     return {};
 }
 
-std::vector<PointVisibility> VerdictsOf(const DrawToExport& draw, const ExportSettings& settings)
+std::vector<PointVisibility> VerdictsOf(const Draw& draw, const ExportSettings& settings)
 {
     if (!settings.margin_m)
         return {};
-    return ComputeVisibility(*draw.table, draw.result->picture.segments, draw.result->heights, *settings.margin_m);
+    return VerdictsOf(draw, *settings.margin_m);
 }
 
-std::vector<SkylineSample> SkylineOf(const DrawToExport& draw, const ExportSettings& settings)
+std::vector<SkylineSample> SkylineOf(const Draw& draw, const ExportSettings& settings)
 {
-    return ComputeSkyline(*draw.table, draw.result->picture.segments, draw.result->heights, settings.step_deg);
+    return ComputeSkyline(draw.points, draw.picture.segments, draw.heights, settings.step_deg);
 }
 
 }  // namespace
 
-QByteArray ExportHorizonCsv(const DrawToExport& draw, const ExportSettings& settings)
+QByteArray ExportHorizonCsv(const Draw& draw, const ExportSettings& settings)
 {
     return HorizonCsv(SkylineOf(draw, settings));
 }
 
-QByteArray ExportSvg(const DrawToExport& draw, const ExportSettings& settings)
+QByteArray ExportSvg(const Draw& draw, const ExportSettings& settings)
 {
-    const DrawInputs& in = draw.inputs;
+    const DrawInputs& in = draw.parameters.texts;
     QStringList description = {
         QStringLiteral("データファイル: ") + FileLabel(draw.file),
         QStringLiteral("眺望位置: %1 緯度 %2 経度 %3 標高 %4 m")
-            .arg(PlaceName(draw), in.latitudeText.trimmed(), in.longitudeText.trimmed(), in.elevationText.trimmed()),
+            .arg(PlaceName(draw.viewpointName), in.latitudeText.trimmed(), in.longitudeText.trimmed(),
+                 in.elevationText.trimmed()),
         QStringLiteral("樹木の高さ %1 m、気差係数 %2、拡大 %3、基準距離 %4 km")
-            .arg(in.treeHeightText.trimmed(), in.refractionDivisorText.trimmed(), QString::number(draw.zoomCode),
-                 ShortestForm(draw.result->referenceDistance_km.value_or(0))),
+            .arg(in.treeHeightText.trimmed(), in.refractionDivisorText.trimmed(),
+                 QString::number(draw.parameters.zoomCode), ShortestForm(draw.referenceDistance_km.value_or(0))),
         QStringLiteral("名前のラベル: ") + LabelChoiceName(settings.labels),
     };
     if (settings.margin_m)
         description << QStringLiteral("見え方の判定: 余裕 %1 m").arg(ShortestForm(*settings.margin_m));
     SvgSource source;
-    source.table = draw.table;
-    source.picture = &draw.result->picture;
+    source.table = &draw.points;
+    source.picture = &draw.picture;
     source.verdicts = VerdictsOf(draw, settings);
     source.labels = settings.labels;
-    source.title = PlaceName(draw) + QStringLiteral("からの眺望（") + FileLabel(draw.file) + QStringLiteral("）");
+    source.title
+        = PlaceName(draw.viewpointName) + QStringLiteral("からの眺望（") + FileLabel(draw.file) + QStringLiteral("）");
     source.description = description.join(u'\n');
     return PanoramaSvg(source);
 }
 
-std::vector<LandscapeFile> ExportLandscape(const DrawToExport& draw, const ExportSettings& settings)
+std::vector<LandscapeFile> ExportLandscape(const Draw& draw, const ExportSettings& settings)
 {
     LandscapeSource source;
     source.fileName = draw.file;
     source.viewpointName = draw.viewpointName;
-    source.viewpoint = draw.result->viewpoint;
-    source.heights = draw.result->heights;
-    source.table = draw.table;
+    source.viewpoint = draw.parameters.viewpoint;
+    source.heights = draw.heights;
+    source.table = &draw.points;
     source.skyline = SkylineOf(draw, settings);
     source.verdicts = VerdictsOf(draw, settings);
     source.fill = settings.fill;

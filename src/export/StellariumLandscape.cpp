@@ -1,5 +1,6 @@
 #include "export/StellariumLandscape.h"
 
+#include "data/PointNames.h"
 #include "text/NumberText.h"
 #include "text/Units.h"
 #include "visibility/Coverage.h"
@@ -94,7 +95,7 @@ std::vector<Target> TargetsOf(const LandscapeSource& source)
             v = (verdict++)->verdict;
         if (!IsTargetNumber(number))
             continue;
-        QString name = p.pointName.trimmed();
+        QString name = DisplayName(p);
         name.replace(u'|', u'｜');  // the gazetteer's field separator
         targets.push_back({number, name, CanonicalAzimuth_deg(p.azimuth),
                            ElevationAngle_deg(SightSlope(p, number, source.heights)), v});
@@ -162,8 +163,7 @@ QByteArray Gazetteer(const std::vector<Target>& targets)
 
 QByteArray JapaneseDescription(const LandscapeSource& source, const std::vector<Target>& targets, double fill_deg)
 {
-    const QString place
-        = source.viewpointName.isEmpty() ? QStringLiteral("眺望位置") : source.viewpointName.toHtmlEscaped();
+    const QString place = PlaceName(source.viewpointName).toHtmlEscaped();
     const ViewpointDegrees& v = source.viewpoint;
     QString html = QStringLiteral("<h2>%1からの眺望</h2>").arg(place) + newline;
     html

@@ -1,5 +1,6 @@
 #include "export/SvgPicture.h"
 
+#include "data/PointNames.h"
 #include "export/LabelPlacement.h"
 #include "render/PictureLayout.h"
 #include "text/NumberText.h"
@@ -40,8 +41,6 @@ constexpr char16_t fontFamilies[]
 QString Px(double twips) { return QString::number(twips / twipsPerPixel, 'g', 10); }
 QString Number(double value) { return QString::number(value, 'g', 10); }
 QString ColourOf(Ink ink) { return QString::fromUtf16(ink == Ink::Red ? red : black); }
-
-QString NameOf(const PointRecord& p) { return p.pointName.trimmed(); }
 
 class Writer {
 public:
@@ -210,7 +209,7 @@ private:
             w_.writeAttribute(QStringLiteral("r"), Number(pointRadius_px));
             w_.writeAttribute(QStringLiteral("fill"), ColourOf(IsTargetNumber(number) ? Ink::Red : Ink::Foreground));
             w_.writeAttribute(QStringLiteral("data-number"), QString::number(number));
-            w_.writeAttribute(QStringLiteral("data-name"), NameOf(p));
+            w_.writeAttribute(QStringLiteral("data-name"), DisplayName(p));
             w_.writeAttribute(QStringLiteral("data-elevation-m"), ShortestForm(p.elevation));
             w_.writeAttribute(QStringLiteral("data-azimuth-deg"), ShortestForm(p.azimuth));
             w_.writeAttribute(QStringLiteral("data-distance-m"), ShortestForm(p.distanceKm * metresPerKilometre));
@@ -237,11 +236,11 @@ private:
                     continue;
                 const PointRecord& p = table_[number];
                 const double x = p.plotX / twipsPerPixel, y = p.plotY / twipsPerPixel;
-                if (NameOf(p).isEmpty() || x < 0 || x > pictureWidth_px || y < 0 || y > pictureHeight_px)
+                if (DisplayName(p).isEmpty() || x < 0 || x > pictureWidth_px || y < 0 || y > pictureHeight_px)
                     continue;
                 numbers.push_back(number);
                 requests.push_back(
-                    {x, y, EstimatedTextWidth(NameOf(p), nameFontSize_px), gothicHeight_em * nameFontSize_px});
+                    {x, y, EstimatedTextWidth(DisplayName(p), nameFontSize_px), gothicHeight_em * nameFontSize_px});
             }
         }
         const std::vector<std::optional<LabelBox>> boxes
@@ -269,7 +268,7 @@ private:
             w_.writeAttribute(QStringLiteral("y"), Number(boxes[i]->top + gothicAscent_em * nameFontSize_px));
             w_.writeAttribute(QStringLiteral("fill"), QString::fromUtf16(black));
             w_.writeAttribute(QStringLiteral("data-number"), QString::number(numbers[i]));
-            w_.writeCharacters(NameOf(table_[numbers[i]]));
+            w_.writeCharacters(DisplayName(table_[numbers[i]]));
             w_.writeEndElement();
         }
         w_.writeEndElement();

@@ -17,6 +17,7 @@
 #include <numbers>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -202,7 +203,7 @@ private:
     qsizetype lineNumber_ = 0;
     QString firstLineText_;  // for the findings about the whole file
 
-    std::unique_ptr<ProgramState> state_ = std::make_unique<ProgramState>();  // the table is too big for the stack
+    PointTable points_;
     PointNumbers stored_;
     std::vector<Source> sources_ = std::vector<Source>(pointTableSize);
     ViewpointScan scan_;
@@ -244,7 +245,7 @@ void Linter::take(const ShiftJisLine& line)
     }
     checkBytes(line);
     const QString& text = line.text;
-    const DataLineRead read = ReadDataLine(text, state_->pointTable, scan_);
+    const DataLineRead read = ReadDataLine(text, points_, scan_);
     switch (read.viewpoint) {
     case ViewpointLine::Taken:
         viewpointLines_.push_back({lineNumber_, text});
@@ -519,12 +520,15 @@ void Linter::checkDraw()
     }
     drawInputs.treeHeightText = inputs_.treeHeightText;
     drawInputs.refractionDivisorText = inputs_.refractionDivisorText;
-    const DrawResult draw = ComputeDrawOfReadPoints(*state_, drawInputs, stored_);
-    drawStatus_ = draw.status;
-    if (draw.status != DrawStatus::Drawn)
+    const std::variant<DrawParameters, DrawStatus> parameters = ParseDrawParameters(drawInputs);
+    if (const auto* status = std::get_if<DrawStatus>(&parameters)) {
+        drawStatus_ = *status;
         return;
+    }
+    drawStatus_ = DrawStatus::Drawn;
+    const Draw draw = ComputeDraw(std::move(points_), stored_, std::get<DrawParameters>(parameters));
 
-    const PointTable& table = state_->pointTable;
+    const PointTable& table = draw.points;
     const HeightParameters& heights = draw.heights;
     bool anyDrawn = false;
     for (int number = 0; number < pointTableSize; ++number) {

@@ -4,8 +4,8 @@
 // The checks replay the draw's own reading and drawing, line by line, so they
 // cannot disagree with it.
 
-#include "data/ProgramState.h"
-#include "render/DrawComputation.h"
+#include "data/DrawSettings.h"
+#include "draw/Draw.h"
 #include "text/ShiftJisLines.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "options/Form2.h"
 
-#include "data/ProgramState.h"
+#include "data/DrawSettings.h"
 #include "text/Messages.h"
 #include "text/NumericText.h"
 #include "ui/Controls.h"
