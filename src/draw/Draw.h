@@ -21,11 +21,11 @@
 
 /// The texts a draw is asked for, as the fields or the options hold them.
 struct DrawInputs {
-    QString latitudeText;           ///< D.MMSSs, as `Form1` `Text1`
-    QString longitudeText;          ///< D.MMSSs, as `Form1` `Text2`
-    QString elevationText;          ///< metres, as `Form1` `Text3`
-    QString treeHeightText;         ///< metres, as `Form2` `Text1`
-    QString refractionDivisorText;  ///< as `Form2` `Text2`
+    QString latitudeText;           ///< packed DD.MMSSs, the tenths digit last
+    QString longitudeText;          ///< packed DDD.MMSSs
+    QString elevationText;          ///< metres
+    QString treeHeightText;         ///< metres
+    QString refractionDivisorText;  ///< R in km²/m
 };
 
 enum class DrawStatus {
@@ -61,7 +61,7 @@ struct DrawParameters {
     ViewpointDegrees viewpoint{};     ///< latitude in [−90°, 90°], longitude in [−180°, 180°]
     double viewpointElevation_m = 0;  ///< the eye height, within ±1 000 000 m
     double treeHeight_m = 0;          ///< added to the obstacles, within ±1 000 000 m
-    double refractionDivisor = 0;     ///< R: a sight drops d²/R m over d km; |R| at least 0.000001
+    double refractionDivisor = 0;     ///< R (km²/m): a sight drops d²/R m over d km; |R| at least 0.000001
     int16_t zoomCode = zoomCodeFull;  ///< one of the four zoom buttons' codes
     DrawInputs texts;                 ///< as they were given, for the texts that quote them
 };
