@@ -41,7 +41,7 @@ int Fail(const Program& program, Streams& streams, const Failure& failure)
 {
     Warn(program, streams, failure.message);
     if (failure.exitCode == exitWrongCall)
-        Write(streams.err, QStringLiteral("usage: ") + program.synopsis + u'\n');
+        Write(streams.err, QStringLiteral("使い方: ") + program.synopsis + u'\n');
     return failure.exitCode;
 }
 
@@ -70,12 +70,9 @@ std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& argumen
             const auto spec
                 = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == argument; });
             if (spec == options.end())
-                return Failure{exitWrongCall, QStringLiteral("unknown option: ") + argument};
+                return WrongCall(QStringLiteral("知らないオプションです: ") + argument);
             if (i + spec->values >= arguments.size())
-                return Failure{exitWrongCall,
-                               argument
-                                   + (spec->values == 1 ? QStringLiteral(" needs a value")
-                                                        : QStringLiteral(" needs %1 values").arg(spec->values))};
+                return WrongCall(QStringLiteral("%1 には値が %2 つ必要です").arg(argument).arg(spec->values));
             parsed.options.insert(argument, arguments.mid(i + 1, spec->values));
             i += spec->values;
         }
@@ -112,13 +109,13 @@ std::variant<DrawOptions, Failure> DrawOptionsOf(const ParsedArguments& argument
         if (!arguments.has(name))
             continue;
         if (!IsNumericText(arguments.value(name)))
-            return Failure{exitWrongCall, name + QStringLiteral(" needs a number")};
+            return WrongCall(name + QStringLiteral(" には数値を指定して下さい"));
         *text = arguments.value(name);
     }
     if (arguments.has(QStringLiteral("--zoom"))) {
         const std::optional<int16_t> code = ZoomCodeOf(arguments.value(QStringLiteral("--zoom")));
         if (!code)
-            return Failure{exitWrongCall, QStringLiteral("--zoom needs one of 10, 8, 6, 5")};
+            return WrongCall(QStringLiteral("--zoom には 10, 8, 6, 5 のどれかを指定して下さい"));
         options.zoomCode = *code;
     }
     return options;
@@ -201,6 +198,38 @@ std::optional<int> AnswerHelpOrVersion(const Program& program, const ParsedArgum
         return exitSuccess;
     }
     return std::nullopt;
+}
+
+std::variant<ParsedArguments, int> ReadCall(const Program& program, const QStringList& arguments,
+                                            const QList<OptionSpec>& options, Streams& streams)
+{
+    std::variant<ParsedArguments, Failure> parsed = ParseArguments(arguments, options);
+    if (const auto* failure = std::get_if<Failure>(&parsed))
+        return Fail(program, streams, *failure);
+    if (const std::optional<int> answered = AnswerHelpOrVersion(program, std::get<ParsedArguments>(parsed), streams))
+        return *answered;
+    return std::move(std::get<ParsedArguments>(parsed));
+}
+
+std::optional<Failure> CheckFiles(const QStringList& files, FileArguments taken)
+{
+    if (files.isEmpty())
+        return WrongCall(QStringLiteral("FILE が指定されていません"));
+    if (taken == FileArguments::One && files.size() > 1)
+        return WrongCall(QStringLiteral("FILE は 1 つだけ指定して下さい: ") + files[1]);
+    if (files.count(QStringLiteral("-")) > 1)
+        return WrongCall(QStringLiteral("標準入力 (-) は 1 度しか読めません"));
+    return std::nullopt;
+}
+
+std::variant<ParsedArguments, int> BeginRun(const Program& program, const QStringList& arguments,
+                                            const QList<OptionSpec>& options, FileArguments files, Streams& streams)
+{
+    std::variant<ParsedArguments, int> call = ReadCall(program, arguments, options, streams);
+    if (const auto* given = std::get_if<ParsedArguments>(&call))
+        if (const std::optional<Failure> failure = CheckFiles(given->positional, files))
+            return Fail(program, streams, *failure);
+    return call;
 }
 
 int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction run)

@@ -52,14 +52,12 @@ namespace {
         std::optional<double> margin_m;  ///< with --visibility
     };
 
-    Failure WrongCall(const QString& message) { return {exitWrongCall, message}; }
-
     std::variant<ExportOptions, Failure> ExportOptionsOf(const ParsedArguments& given)
     {
         ExportOptions options;
         const QString format = given.value(formatOption);
         if (!given.has(formatOption))
-            return WrongCall(QStringLiteral("--format is needed: horizon-csv, stellarium or svg"));
+            return WrongCall(QStringLiteral("--format を指定して下さい: horizon-csv, stellarium, svg"));
         if (format == u"horizon-csv")
             options.format = Format::HorizonCsv;
         else if (format == u"stellarium")
@@ -67,7 +65,8 @@ namespace {
         else if (format == u"svg")
             options.format = Format::Svg;
         else
-            return WrongCall(QStringLiteral("--format needs one of horizon-csv, stellarium, svg: ") + format);
+            return WrongCall(QStringLiteral("--format には horizon-csv, stellarium, svg のどれかを指定して下さい: ")
+                             + format);
 
         // Each option belongs to the formats it changes; given with another, it is a mistake worth telling.
         const struct {
@@ -75,28 +74,28 @@ namespace {
             std::initializer_list<Format> formats;
             const char* which;
         } belongings[] = {
-            {stepOption, {Format::HorizonCsv, Format::Stellarium}, "horizon-csv and stellarium"},
+            {stepOption, {Format::HorizonCsv, Format::Stellarium}, "horizon-csv か stellarium"},
             {fillOption, {Format::Stellarium}, "stellarium"},
             {labelsOption, {Format::Svg}, "svg"},
-            {QStringLiteral("--visibility"), {Format::Svg, Format::Stellarium}, "svg and stellarium"},
+            {QStringLiteral("--visibility"), {Format::Svg, Format::Stellarium}, "svg か stellarium"},
         };
         for (const auto& b : belongings)
             if (given.has(b.option) && std::find(b.formats.begin(), b.formats.end(), options.format) == b.formats.end())
-                return WrongCall(b.option + QStringLiteral(" applies to --format ") + QString::fromLatin1(b.which)
-                                 + QStringLiteral(" only"));
+                return WrongCall(
+                    QStringLiteral("%1 は --format %2 にだけ使えます").arg(b.option, QString::fromUtf8(b.which)));
 
         if (given.has(outputOption))
             options.output = given.value(outputOption);
         if (options.format == Format::Stellarium && (!given.has(outputOption) || options.output == u"-"))
-            return WrongCall(QStringLiteral("stellarium needs --output FOLDER"));
+            return WrongCall(QStringLiteral("stellarium には --output FOLDER が必要です"));
         if (options.output.isEmpty())
-            return WrongCall(QStringLiteral("--output needs a path"));
+            return WrongCall(QStringLiteral("--output にはパスを指定して下さい"));
 
         if (given.has(stepOption)) {
             const QString text = given.value(stepOption);
             options.step_deg = LeadingNumber(text);
             if (!IsNumericText(text) || !(options.step_deg >= finestStep_deg && options.step_deg <= coarsestStep_deg))
-                return WrongCall(QStringLiteral("--step needs a number from 0.001 to 10"));
+                return WrongCall(QStringLiteral("--step には 0.001～10 の数値を指定して下さい"));
         }
         if (given.has(fillOption)) {
             const QString fill = given.value(fillOption);
@@ -105,7 +104,7 @@ namespace {
             else if (fill == u"dip")
                 options.fill = HorizonFill::SeaHorizonDip;
             else
-                return WrongCall(QStringLiteral("--fill needs zero or dip: ") + fill);
+                return WrongCall(QStringLiteral("--fill には zero か dip を指定して下さい: ") + fill);
         }
         if (given.has(labelsOption)) {
             const QString labels = given.value(labelsOption);
@@ -116,7 +115,8 @@ namespace {
             else if (labels == u"none")
                 options.labels = LabelChoice::None;
             else
-                return WrongCall(QStringLiteral("--labels needs targets, all or none: ") + labels);
+                return WrongCall(QStringLiteral("--labels には targets, all, none のどれかを指定して下さい: ")
+                                 + labels);
         }
         const auto margin = VisibilityMarginOf(given);
         if (const auto* failure = std::get_if<Failure>(&margin))
@@ -138,22 +138,17 @@ namespace {
 
 int RunExportCommand(const QStringList& arguments, Streams& streams)
 {
-    const auto parsed = ParseArguments(arguments,
-                                       DrawOptionSpecs() + VisibilityOptionSpecs()
-                                           + QList<OptionSpec>{{formatOption, 1},
-                                                               {outputOption, 1},
-                                                               {stepOption, 1},
-                                                               {fillOption, 1},
-                                                               {labelsOption, 1}});
-    if (const auto* failure = std::get_if<Failure>(&parsed))
-        return Fail(exportProgram, streams, *failure);
-    const ParsedArguments& given = std::get<ParsedArguments>(parsed);
-    if (const std::optional<int> answered = AnswerHelpOrVersion(exportProgram, given, streams))
-        return *answered;
-    if (given.positional.isEmpty())
-        return Fail(exportProgram, streams, WrongCall(QStringLiteral("no FILE given")));
-    if (given.positional.size() > 1)
-        return Fail(exportProgram, streams, WrongCall(QStringLiteral("only one FILE, please: ") + given.positional[1]));
+    const auto call = BeginRun(exportProgram, arguments,
+                               DrawOptionSpecs() + VisibilityOptionSpecs()
+                                   + QList<OptionSpec>{{formatOption, 1},
+                                                       {outputOption, 1},
+                                                       {stepOption, 1},
+                                                       {fillOption, 1},
+                                                       {labelsOption, 1}},
+                               FileArguments::One, streams);
+    if (const int* ended = std::get_if<int>(&call))
+        return *ended;
+    const ParsedArguments& given = std::get<ParsedArguments>(call);
     const auto exportOptions = ExportOptionsOf(given);
     if (const auto* failure = std::get_if<Failure>(&exportOptions))
         return Fail(exportProgram, streams, *failure);

@@ -108,22 +108,16 @@ namespace {
 
 int RunLintCommand(const QStringList& arguments, Streams& streams)
 {
-    const auto parsed = ParseArguments(arguments, LintOptionSpecs());
-    if (const auto* failure = std::get_if<Failure>(&parsed))
-        return Fail(lintProgram, streams, *failure);
-    const ParsedArguments& given = std::get<ParsedArguments>(parsed);
-    if (const std::optional<int> answered = AnswerHelpOrVersion(lintProgram, given, streams))
-        return *answered;
-    if (given.positional.isEmpty())
-        return Fail(lintProgram, streams, {exitWrongCall, QStringLiteral("no FILE given")});
-    if (given.positional.count(QStringLiteral("-")) > 1)
-        return Fail(lintProgram, streams, {exitWrongCall, QStringLiteral("standard input (-) can be read only once")});
+    const auto call = BeginRun(lintProgram, arguments, LintOptionSpecs(), FileArguments::OneOrMore, streams);
+    if (const int* ended = std::get_if<int>(&call))
+        return *ended;
+    const ParsedArguments& given = std::get<ParsedArguments>(call);
 
     Format format = Format::Text;
     if (given.has(formatOption)) {
         const QString name = given.value(formatOption);
         if (name != u"text" && name != u"json")
-            return Fail(lintProgram, streams, {exitWrongCall, QStringLiteral("--format needs text or json")});
+            return Fail(lintProgram, streams, WrongCall(QStringLiteral("--format には text か json を指定して下さい")));
         format = name == u"json" ? Format::Json : Format::Text;
     }
     const auto options = DrawOptionsOf(given);

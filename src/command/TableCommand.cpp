@@ -79,17 +79,11 @@ namespace {
 
 int RunTableCommand(const QStringList& arguments, Streams& streams)
 {
-    const auto parsed = ParseArguments(arguments, DrawOptionSpecs() + VisibilityOptionSpecs());
-    if (const auto* failure = std::get_if<Failure>(&parsed))
-        return Fail(tableProgram, streams, *failure);
-    const ParsedArguments& given = std::get<ParsedArguments>(parsed);
-    if (const std::optional<int> answered = AnswerHelpOrVersion(tableProgram, given, streams))
-        return *answered;
-    if (given.positional.isEmpty())
-        return Fail(tableProgram, streams, {exitWrongCall, QStringLiteral("no FILE given")});
-    if (given.positional.size() > 1)
-        return Fail(tableProgram, streams,
-                    {exitWrongCall, QStringLiteral("only one FILE, please: ") + given.positional[1]});
+    const auto call
+        = BeginRun(tableProgram, arguments, DrawOptionSpecs() + VisibilityOptionSpecs(), FileArguments::One, streams);
+    if (const int* ended = std::get_if<int>(&call))
+        return *ended;
+    const ParsedArguments& given = std::get<ParsedArguments>(call);
 
     const auto options = DrawOptionsOf(given);
     if (const auto* failure = std::get_if<Failure>(&options))

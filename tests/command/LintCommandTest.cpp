@@ -44,7 +44,11 @@ TEST(LintCommandBinary, ExitsBySeverityAndRefusesWrongCallsAndUnreadableFiles)
         {{missing}, 2, 0, 1, QStringLiteral("データファイルを開けませんでした: ") + missing},
         {{broken, missing}, 2, 2, 1, QStringLiteral("missing.kzd")},  // the readable one is still checked
         {{broken, QStringLiteral("--format"), QStringLiteral("xml")}, 2, 0, 2, QStringLiteral("--format")},
-        {{broken, QStringLiteral("--zoom"), QStringLiteral("5")}, 2, 0, 2, QStringLiteral("unknown option: --zoom")},
+        {{broken, QStringLiteral("--zoom"), QStringLiteral("5")},
+         2,
+         0,
+         2,
+         QStringLiteral("知らないオプションです: --zoom")},
         {{broken, QStringLiteral("--refraction"), QStringLiteral("0")},
          2,
          0,
@@ -55,8 +59,8 @@ TEST(LintCommandBinary, ExitsBySeverityAndRefusesWrongCallsAndUnreadableFiles)
          0,
          2,
          QStringLiteral("--viewpoint: 未入力の項目があります")},
-        {{QStringLiteral("-"), QStringLiteral("-")}, 2, 0, 2, QStringLiteral("only once")},
-        {{}, 2, 0, 2, QStringLiteral("no FILE")},
+        {{QStringLiteral("-"), QStringLiteral("-")}, 2, 0, 2, QStringLiteral("1 度しか読めません")},
+        {{}, 2, 0, 2, QStringLiteral("FILE が指定されていません")},
     };
     for (const Case& c : cases) {
         const CommandRun run = RunBinary(lint, c.arguments);
