@@ -42,7 +42,8 @@ void BM_ReadDataFile(benchmark::State& state)
     const QString& path = DataFile().path();
     for (auto _ : state) {
         qsizetype characters = 0;
-        ForEachShiftJisLine(path, [&](QStringView line) { characters += line.size(); });
+        if (ForEachShiftJisLine(path, [&](QStringView line) { characters += line.size(); }) != LineReadStatus::Read)
+            state.SkipWithError("the generated file cannot be read");
         benchmark::DoNotOptimize(characters);
     }
 }

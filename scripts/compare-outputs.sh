@@ -44,6 +44,12 @@ for f in "$work"/in/*.kzd; do
          "$n.align|kzpano-align $f --target 0 --year 2024 --body sun"
          "$n.stdin|kzpano-table - < $f")
 done
+takao=$work/in/takao-fuji.kzd
+runs+=("limit.viewpoint|kzpano-table $takao --viewpoint 95 139 0"
+       "limit.tree|kzpano-export $takao --format svg --tree-height 2000000"
+       "limit.divisor|kzpano-lint $takao --refraction 0.0000001"
+       "limit.site|kzpano-align - --at 2026-12-21T16:00:00+09:00 --site 95 139 0"
+       "limit.margin|kzpano-table $takao --visibility --margin -1")
 runs+=("wrong.none|kzpano-table"
        "wrong.option|kzpano-export x --bogus"
        "wrong.value|kzpano-table x --zoom 7"

@@ -256,6 +256,7 @@ void AlignmentWindow::search()
     searching_ = false;
 
     std::vector<ListTable::Row> rows;
+    rows.reserve(result.rows.size());
     for (int i = 0; i < result.rows.size(); ++i)
         rows.push_back(RowOf(i, result.rows[i]));
     lstCrossings->setRows(rows);

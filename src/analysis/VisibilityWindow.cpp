@@ -160,7 +160,7 @@ void VisibilityWindow::marginEdited()
     }
     const double margin_m = LeadingNumber(text);
     if (!(margin_m >= 0 && margin_m <= largestElevation_m)) {
-        lblSummary->setText(QStringLiteral("余裕は 0～1000000 m の値を入れて下さい"));
+        lblSummary->setText(QStringLiteral("余裕は 0～%1 m の値を入れて下さい").arg(GeneralForm(largestElevation_m)));
         return;
     }
     margin_m_ = margin_m;

@@ -160,12 +160,12 @@ void Form1::createControls(QWidget* client)
 void Form1::createMenus()
 {
     auto menu = [this](const char* name, const QString& caption) {
-        QMenu* menu = menuBar()->addMenu(caption);
-        menu->setObjectName(QString::fromLatin1(name));
-        return menu;
+        QMenu* added = menuBar()->addMenu(caption);
+        added->setObjectName(QString::fromLatin1(name));
+        return added;
     };
     auto item
-        = [](QMenu* menu, const char* name, const QString& caption) { return Named(menu->addAction(caption), name); };
+        = [](QMenu* into, const char* name, const QString& caption) { return Named(into->addAction(caption), name); };
     QMenu* mnuF = menu("MNUF", QStringLiteral("ファイル(&F)"));
     MNUFO = item(mnuF, "MNUFO", QStringLiteral("データファイルのオープン(&O)"));
     MNUFC = item(mnuF, "MNUFC", QStringLiteral("簡易ツールの終了(&C)"));

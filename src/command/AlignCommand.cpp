@@ -3,6 +3,7 @@
 #include "astro/Alignment.h"
 #include "data/Limits.h"
 #include "text/NumberText.h"
+#include "text/Units.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -46,8 +47,9 @@ const Program alignProgram{
 namespace {
 
     constexpr int defaultUtcOffset_s = japanStandardTimeOffset_s;
-    constexpr int secondsPerHour = 3600;
-    constexpr int secondsPerMinute = 60;
+    // The offsets are whole seconds.
+    constexpr int secondsPerHour_int = int(secondsPerHour);
+    constexpr int secondsPerMinute_int = int(secondsPerMinute);
     constexpr int largestUtcOffset_h = 14;
     constexpr int yearsInARange = longestAlignRange_years;
     constexpr double largestPressure_hPa = 2000;
@@ -100,8 +102,9 @@ namespace {
             static const QRegularExpression offset(QStringLiteral("^([+-])(\\d\\d):(\\d\\d)$"));
             const QRegularExpressionMatch match = offset.match(given.value(QStringLiteral("--tz")));
             const int hours = match.captured(2).toInt(), minutes = match.captured(3).toInt();
-            const int seconds = hours * secondsPerHour + minutes * secondsPerMinute;
-            if (!match.hasMatch() || minutes >= secondsPerMinute || seconds > largestUtcOffset_h * secondsPerHour)
+            const int seconds = hours * secondsPerHour_int + minutes * secondsPerMinute_int;
+            if (!match.hasMatch() || minutes >= secondsPerMinute_int
+                || seconds > largestUtcOffset_h * secondsPerHour_int)
                 return WrongCall(QStringLiteral("--tz には -14:00～+14:00 の時差 ±HH:MM を指定して下さい"));
             settings.utcOffset_s = match.captured(1) == u"-" ? -seconds : seconds;
         }
@@ -222,8 +225,9 @@ namespace {
                                         elevation = NumberOf(texts[2]);
             if (!latitude || !longitude || !elevation || !IsWithin(*latitude, largestLatitude_deg)
                 || !IsWithin(*longitude, largestLongitude_deg) || !IsWithin(*elevation, largestElevation_m))
-                return WrongCall(QStringLiteral("--site には緯度 (-90～90) と経度 (-180～180) を 10 進の度で、"
-                                                "標高をメートルで指定して下さい"));
+                return WrongCall(QStringLiteral("--site には緯度 (-%1～%1) と経度 (-%2～%2) を 10 進の度で、"
+                                                "標高をメートルで指定して下さい")
+                                     .arg(GeneralForm(largestLatitude_deg), GeneralForm(largestLongitude_deg)));
             return Site{*latitude, *longitude, *elevation};
         }
         const auto options = DrawOptionsOf(given);

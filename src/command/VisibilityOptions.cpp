@@ -1,6 +1,7 @@
 #include "command/VisibilityOptions.h"
 
 #include "data/Limits.h"
+#include "text/NumberText.h"
 #include "text/NumericText.h"
 #include "visibility/Visibility.h"
 
@@ -34,7 +35,8 @@ std::variant<std::optional<double>, Failure> VisibilityMarginOf(const ParsedArgu
     const QString text = arguments.value(marginOption);
     const double margin_m = LeadingNumber(text);
     if (!IsNumericText(text) || !(margin_m >= 0 && margin_m <= largestElevation_m))
-        return WrongCall(QStringLiteral("--margin には 0～1000000 の数値を指定して下さい"));
+        return WrongCall(
+            QStringLiteral("--margin には 0～%1 の数値を指定して下さい").arg(GeneralForm(largestElevation_m)));
     return std::optional<double>(margin_m);
 }
 

@@ -19,6 +19,30 @@ void DropIfNotFinite(PointRecord& point)
     point.distanceM = 0;
 }
 
+// A limit as the messages name it: in full, never as an exponent.
+QString LimitText(double limit, int decimals = 0) { return QString::number(limit, 'f', decimals); }
+
+// Beyond the limits of data/Limits.h, named as the user reads them.
+QString ViewpointOutOfRange()
+{
+    return QStringLiteral("眺望位置の値が範囲外のため計算できません。緯度は -%1～%1、経度は -%2～%2、"
+                          "標高は -%3～%3 の値を設定して下さい")
+        .arg(LimitText(largestLatitude_deg), LimitText(largestLongitude_deg), LimitText(largestElevation_m));
+}
+
+QString TreeHeightOutOfRange()
+{
+    return QStringLiteral("樹木の高さが範囲外のため計算できません。-%1～%1 の値を設定して下さい")
+        .arg(LimitText(largestElevation_m));
+}
+
+QString RefractionDivisorOutOfRange()
+{
+    constexpr int divisorDecimals = 6;  // as many as the smallest divisor has
+    return QStringLiteral("気差係数が範囲外のため計算できません。絶対値が %1 以上の値を設定して下さい")
+        .arg(LimitText(smallestRefractionDivisor, divisorDecimals));
+}
+
 }  // namespace
 
 std::optional<DrawStatusMessage> MessageOf(DrawStatus status)
@@ -36,11 +60,11 @@ std::optional<DrawStatusMessage> MessageOf(DrawStatus status)
     case DrawStatus::ZeroRefractionDivisor:
         return DrawStatusMessage{Messages::zeroRefractionDivisor(), false};
     case DrawStatus::ViewpointOutOfRange:
-        return DrawStatusMessage{Messages::viewpointOutOfRange(), false};
+        return DrawStatusMessage{ViewpointOutOfRange(), false};
     case DrawStatus::TreeHeightOutOfRange:
-        return DrawStatusMessage{Messages::treeHeightOutOfRange(), false};
+        return DrawStatusMessage{TreeHeightOutOfRange(), false};
     case DrawStatus::RefractionDivisorOutOfRange:
-        return DrawStatusMessage{Messages::refractionDivisorOutOfRange(), false};
+        return DrawStatusMessage{RefractionDivisorOutOfRange(), false};
     }
     return std::nullopt;
 }

@@ -37,9 +37,10 @@ struct ExportWriteFailure {
 };
 
 /// Writes one file in one operation: the old one stays whole when anything fails.
-std::optional<ExportWriteFailure> WriteExportFile(const QString& path, const QByteArray& bytes);
+[[nodiscard]] std::optional<ExportWriteFailure> WriteExportFile(const QString& path, const QByteArray& bytes);
 
 /// Writes `files` into `folder`, made when missing. Every file is written
 /// out before the first replaces its old one, so a failure in writing
 /// leaves every old file as it was; other files in the folder stay.
-std::optional<ExportWriteFailure> WriteExportFolder(const QString& folder, const std::vector<LandscapeFile>& files);
+[[nodiscard]] std::optional<ExportWriteFailure> WriteExportFolder(const QString& folder,
+                                                                  const std::vector<LandscapeFile>& files);

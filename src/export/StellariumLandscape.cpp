@@ -2,6 +2,7 @@
 
 #include "data/PointNames.h"
 #include "text/NumberText.h"
+#include "text/NumericText.h"
 #include "text/Units.h"
 #include "visibility/Coverage.h"
 #include "visibility/EarthCurvature.h"
@@ -40,7 +41,7 @@ QString AsciiPart(const QString& text)
 {
     QString ascii;
     for (const QChar c : text)
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_'
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsAsciiDigit(c) || c == u'-' || c == u'_'
             || c == u'.' || c == u' ')
             ascii += c;
     return ascii.simplified();

@@ -37,12 +37,6 @@ static_assert(surelyNearSpan_deg * longestDegree_km * std::numbers::sqrt2 < 0.8 
 
 constexpr QByteArrayView utf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// Shift-JIS: a lead byte and a trail byte in these ranges make one character.
-constexpr bool IsLeadByte(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-constexpr bool IsTrailByte(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
-QStringDecoder ShiftJisDecoder() { return QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless); }
-
 struct BadBytes {
     qsizetype offset;      ///< of the first bad byte
     QByteArrayView bytes;  ///< the byte, or the two bytes of a character the table lacks
@@ -57,7 +51,9 @@ std::optional<BadBytes> FirstBadBytes(QByteArrayView bytes, qsizetype from)
     QStringDecoder decoder = ShiftJisDecoder();
     for (qsizetype i = from; i < bytes.size();) {
         const qsizetype length
-            = IsLeadByte(uchar(bytes[i])) && i + 1 < bytes.size() && IsTrailByte(uchar(bytes[i + 1])) ? 2 : 1;
+            = IsShiftJisLeadByte(uchar(bytes[i])) && i + 1 < bytes.size() && IsShiftJisTrailByte(uchar(bytes[i + 1]))
+            ? 2
+            : 1;
         const QString decoded = decoder.decode(bytes.sliced(i, length));  // decode() only decodes when converted
         if (decoder.hasError())
             return BadBytes{i, bytes.sliced(i, length)};
@@ -277,7 +273,7 @@ void Linter::checkBytes(const ShiftJisLine& line)
     }
     if (line.invalid) {
         if (const std::optional<BadBytes> bad = FirstBadBytes(line.bytes, from)) {
-            const bool loneLeadAtEnd = bad->offset + 1 == line.bytes.size() && IsLeadByte(uchar(bad->bytes[0]));
+            const bool loneLeadAtEnd = bad->offset + 1 == line.bytes.size() && IsShiftJisLeadByte(uchar(bad->bytes[0]));
             add(lineNumber_, ColumnOfByte(line.bytes, bad->offset), LintSeverity::Error, u"KZ001",
                 loneLeadAtEnd ? QStringLiteral("行末のバイト %1 は 2 バイト文字の 1 バイト目だけで、読み捨てられます")
                                     .arg(HexBytes(bad->bytes))

@@ -54,7 +54,7 @@ struct LintResult {
 };
 
 /// Checks the data file read from `device` (open for reading), naming it `fileName` in the findings.
-LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs = {});
+[[nodiscard]] LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs = {});
 
 /// Checks the data file at `path`, opened and closed within this call.
-LintResult LintDataFile(const QString& path, const LintInputs& inputs = {});
+[[nodiscard]] LintResult LintDataFile(const QString& path, const LintInputs& inputs = {});

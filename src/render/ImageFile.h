@@ -8,4 +8,4 @@ class QImage;
 /// Writes `image` as a BMP file at `path` in one operation: into a temporary
 /// file beside it, renamed over any old file only when complete, so a
 /// failed write leaves an existing file as it was. False on any failure.
-bool WriteBitmap(const QImage& image, const QString& path);
+[[nodiscard]] bool WriteBitmap(const QImage& image, const QString& path);

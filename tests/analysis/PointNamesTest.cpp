@@ -89,6 +89,6 @@ INSTANTIATE_TEST_SUITE_P(Names, PointNames,
                                            NameCase{"Bar", u"縦|棒 ", u"縦|棒", u"縦|棒", u"縦｜棒"},
                                            NameCase{"Quote", u"引\"用 ", u"引\"用", u"\"引\"\"用\"", u"引\"用"},
                                            NameCase{"Comma", u"読,点 ", u"読,点", u"\"読,点\"", u"読,点"}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.id); });
+                         [](const ::testing::TestParamInfo<NameCase>& tested) { return std::string(tested.param.id); });
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
     }
 
     // Shows the options window, lets `user` work in it, and presses its OK.
-    void withOptions(std::function<void(QWidget* options)> user)
+    void withOptions(const std::function<void(QWidget* options)>& user)
     {
         WhenModalShows([user](QWidget* modal) {
             ASSERT_NE(qobject_cast<Form2*>(modal), nullptr);

@@ -134,7 +134,7 @@ TEST(AlignCommandBinary, WrongCallsAndBrokenFilesFailWithOneLine)
     TestFiles files;
     const QString noViewpoint = files.writeKzd(QStringLiteral("nov.kzd"), {QStringLiteral("山 35.1 139.1 10 &000")});
     const QStringList target = {QStringLiteral("--target"), QStringLiteral("6")};
-    auto with = [&](QStringList arguments) { return QStringList{takao} + target + arguments; };
+    auto with = [&](const QStringList& arguments) { return QStringList{takao} + target + arguments; };
     struct Case {
         QStringList arguments;
         int exitCode;

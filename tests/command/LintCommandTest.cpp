@@ -99,7 +99,7 @@ TEST(LintCommandBinary, JsonReadsBackAsTheSameFindingsAndNamesStandardInput)
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json.out.toStdString();
     ASSERT_TRUE(document.isArray());
     QStringList fromJson;
-    for (const QJsonValue& value : document.array()) {
+    for (const auto& value : document.array()) {
         const QJsonObject o = value.toObject();
         EXPECT_EQ(o.keys(),
                   (QStringList{QStringLiteral("code"), QStringLiteral("column"), QStringLiteral("file"),

@@ -181,11 +181,11 @@ protected:
     }
 
     /// Types `name` and presses Enter in the name field; `answer` answers the message it brings, if any.
-    SeenMessage okWith(const QString& name, MessageAnswer answer = ::Click(QStringLiteral("OK")))
+    SeenMessage okWith(const QString& name, const MessageAnswer& answer = ::Click(QStringLiteral("OK")))
     {
         controls().txtFileName->setText(name);
         SeenMessage seen;
-        AnswerNextMessage(seen, std::move(answer));
+        AnswerNextMessage(seen, answer);
         QTest::keyClick(controls().txtFileName, Qt::Key_Return);
         if (!seen.shown)
             CancelPendingAnswers();  // no message came: the answer must not take a later one

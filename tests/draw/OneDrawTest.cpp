@@ -93,6 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Files, OneDraw,
                                            FileCase{"Daibosatsu", "daibosatsu-fuji.kzd", DrawStatus::Drawn},
                                            FileCase{"Generated", "generated.kzd", DrawStatus::Drawn},
                                            FileCase{"Broken", "broken.kzd", DrawStatus::ViewpointOutOfRange}),
-                         [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.id); });
+                         [](const ::testing::TestParamInfo<FileCase>& tested) { return std::string(tested.param.id); });
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(HorizonList, CoversTheCircleWithoutWideGapsAndAvoidsNorthAndSouth)
         for (const SkylineSample& s : Skyline(step_deg, 170, 190)) {
             const double at = s.azimuth_deg == 0 || s.azimuth_deg == 180 ? s.azimuth_deg + 1e-5 : s.azimuth_deg;
             const auto v = std::find_if(list.begin(), list.end(),
-                                        [&](const HorizonVertex& v) { return std::fabs(v.azimuth_deg - at) < 1e-9; });
+                                        [&](const HorizonVertex& h) { return std::fabs(h.azimuth_deg - at) < 1e-9; });
             ASSERT_NE(v, list.end()) << at;
             EXPECT_EQ(v->altitude_deg, s.top ? 2 : -0.7) << at;
         }

@@ -151,6 +151,7 @@ TEST_F(SvgPictureTest, EveryDrawnPointHasACircleWithItsData)
         if (e.name == u"circle")
             circles[e.attributes.value(QStringLiteral("data-number")).toInt()] = e.attributes;
     std::vector<int> numbers;
+    numbers.reserve(circles.size());
     for (const auto& [number, attributes] : circles)
         numbers.push_back(number);
     EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 100, 101, 102})) << "300 is not drawn";

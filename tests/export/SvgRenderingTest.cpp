@@ -81,7 +81,7 @@ bool InAText(const std::vector<PictureElement>& elements, int x, int y)
         if (!t)
             continue;
         const double left = t->topLeft.x_twips / twipsPerPixel, top = t->topLeft.y_twips / twipsPerPixel;
-        if (x >= left - 1 && x <= left + em_px * t->text.size() + 1 && y >= top - 1 && y <= top + em_px + 2)
+        if (x >= left - 1 && x <= left + em_px * double(t->text.size()) + 1 && y >= top - 1 && y <= top + em_px + 2)
             return true;
     }
     return false;
