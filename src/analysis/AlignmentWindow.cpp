@@ -83,8 +83,7 @@ AlignmentWindow::AlignmentWindow(QWidget* parent, const Draw& draw)
     , draw_(draw)
 {
     setWindowTitle(QStringLiteral("太陽・月の重なり"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialogFlags(this);
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
     createControls();

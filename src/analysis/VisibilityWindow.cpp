@@ -89,8 +89,7 @@ VisibilityWindow::VisibilityWindow(QWidget* parent, const Draw& draw, double mar
     , margin_m_(margin_m)
 {
     setWindowTitle(QStringLiteral("見え方の判定"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialogFlags(this);
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
 

@@ -35,6 +35,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <cstdlib>
+
 #include <utility>
 #include <variant>
 
@@ -212,8 +214,10 @@ Form2& Form1::form2()
 
 frmFO& Form1::openDialog()
 {
-    if (!openDialog_)
-        openDialog_ = new frmFO(this, [this] { form2().restoreDefaults(); });
+    if (!openDialog_) {
+        openDialog_ = new frmFO(this);
+        connect(openDialog_, &FileDialog::okPressed, this, [this] { form2().restoreDefaults(); });
+    }
     return *openDialog_;
 }
 
@@ -236,6 +240,8 @@ void Form1::OpenDataFile()
     state_.zoomCode = zoomCodeFull;  // also when the dialog is then cancelled
     // A cancelled dialog leaves no data file chosen, but its path stays.
     const std::optional<QString> chosen = openDialog().showModal();
+    if (openDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
     state_.dataFileOpened = chosen.has_value();
     if (chosen) {
         state_.dataFilePath = *chosen;
@@ -256,6 +262,8 @@ void Form1::OpenDataFile()
 void Form1::SaveImage()
 {
     const std::optional<QString> chosen = saveDialog().showModal();
+    if (saveDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
     state_.savePathChosen = chosen.has_value();
     if (chosen) {
         state_.imageSavePath = *chosen;
@@ -321,10 +329,11 @@ void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/,
         activateWindow();  // a message box is no window of the program's: the focus stays where it was
         return;
     }
-    auto results = std::make_unique<Form3>(this);
-    results->fill(lastDraw_->points[*found]);
-    results->exec();
-    results.reset();
+    {
+        Form3 results(this);
+        results.fill(lastDraw_->points[*found]);
+        results.exec();
+    }
     activated();
 }
 
@@ -399,7 +408,10 @@ void Form1::ExportDrawing()
 {
     if (refusedWithoutDraw())
         return;
-    if (const std::optional<frmFX::Choice> chosen = exportDialog().chooseExport()) {
+    const std::optional<frmFX::Choice> chosen = exportDialog().chooseExport();
+    if (exportDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    if (chosen) {
         const Draw& draw = *lastDraw_;
         ExportSettings settings;
         settings.margin_m = visibilityMargin_m_;  // the verdicts go with the points, as the user judged them
@@ -423,6 +435,14 @@ void Form1::ExportDrawing()
             ShowFailure(this, what + QStringLiteral("を保存出来ませんでした"));
     }
     activated();
+}
+
+void Form1::endOnUnexpectedError()
+{
+    ShowFailure(this, Messages::unexpectedError());
+    // From the event loop, once this command has returned: every window goes with it.
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
 }
 
 void Form1::closeEvent(QCloseEvent* event)

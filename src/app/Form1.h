@@ -80,6 +80,8 @@ private:
     bool refusedWithoutDraw();
     /// What the window does whenever it becomes active again after one of its own windows.
     void activated();
+    /// A dialog failed in a way nothing recovers from: says so, then ends the program.
+    void endOnUnexpectedError();
 
     ProgramState state_;
     Form2* form2_ = nullptr;  // child windows, kept for the whole run once loaded

@@ -15,6 +15,7 @@ inline QString zeroRefractionDivisor()
 }
 
 inline QString imageNotSaved() { return QStringLiteral("画像を保存出来ませんでした"); }
+inline QString unexpectedError() { return QStringLiteral("予期しないエラーです。プログラムを終了します"); }
 inline QString tryAgain() { return QStringLiteral("もう一度やり直して下さい"); }
 
 inline QString refusedInputTitle() { return QStringLiteral("エラーメッセージ"); }
