@@ -2,9 +2,9 @@
 // bench/startup.sh to open in the program.
 
 #include "GeneratedDataFile.h"
+#include "io/FileWrite.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -16,10 +16,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: kzpano-bench-datafile FILE\n");
         return 2;
     }
-    QSaveFile file(arguments[1]);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bench::GeneratedDataBytes()) < 0 || !file.commit()) {
-        std::fprintf(stderr, "kzpano-bench-datafile: %s: %s\n", qPrintable(arguments[1]),
-                     qPrintable(file.errorString()));
+    if (!WriteFileAtomically(arguments[1], bench::GeneratedDataBytes())) {
+        std::fprintf(stderr, "kzpano-bench-datafile: %s: not written\n", qPrintable(arguments[1]));
         return 1;
     }
     return 0;

@@ -14,8 +14,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the window system
-# plugin, and the font that stands in for the Japanese gothic.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic")
+# plugin, the font that stands in for the Japanese gothic, and the zone data
+# that a landscape's time zone is checked against.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic, tzdata")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # CPack puts the summary first and indents every line; an empty line parts two paragraphs.
 set(CPACK_PACKAGE_DESCRIPTION "kzpano draws the mountains seen from a viewpoint. It reads a hand-kept list

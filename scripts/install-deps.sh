@@ -10,7 +10,8 @@ packages=(
   clang libclang-rt-dev clang-tidy
   qt6-base-dev qt6-translations-l10n qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
-  liberfa-dev
+  liberfa-dev tzdata
+  libgdal-dev
   fonts-ipafont-gothic
   xvfb xauth
   librsvg2-bin gzip

@@ -94,7 +94,7 @@ AlignmentWindow::AlignmentWindow(QWidget* parent, const Draw& draw)
     for (int number = 0; number < firstObstacleNumber; ++number) {
         if (table_[number].isEmpty())
             continue;
-        cboTarget->addItem(QStringLiteral("%1 %2").arg(number).arg(DisplayName(table_[number])), number);
+        cboTarget->addItem(QString::number(number) + u' ' + DisplayName(table_[number]), number);
         if (summit < 0 || table_[number].elevation > table_[summit].elevation)
             summit = number;
     }
@@ -217,6 +217,10 @@ void AlignmentWindow::search()
         ShowRefusal(this, QStringLiteral("対象となる山がありません"));
         return;
     }
+    if (!IsSiteElevation(draw_.heights.viewpointElevation_m)) {
+        ShowRefusal(this, SiteElevationRefusal());
+        return;
+    }
     AlignRequest request;
     request.site = {draw_.parameters.viewpoint.latitude_deg, draw_.parameters.viewpoint.longitude_deg,
                     draw_.parameters.viewpointElevation_m};
@@ -260,7 +264,8 @@ void AlignmentWindow::search()
         rows.push_back(RowOf(i, result.rows[i]));
     lstCrossings->setRows(rows);
     const auto hits = std::count_if(result.rows.begin(), result.rows.end(), [](const AlignRow& r) { return r.hit; });
-    QString status = QStringLiteral("%1 件（重なり %2 件）").arg(result.rows.size()).arg(hits);
+    QString status
+        = QStringLiteral("%1 件（重なり %2 件）").arg(QString::number(result.rows.size()), QString::number(hits));
     if (result.cancelled)
         status = QStringLiteral("検索を中止しました。それまでの ") + status;
     QStringList warnings;

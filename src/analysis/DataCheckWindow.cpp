@@ -1,6 +1,7 @@
 #include "analysis/DataCheckWindow.h"
 
 #include "draw/Draw.h"
+#include "text/OutputText.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
 #include "ui/ListTable.h"
@@ -39,15 +40,13 @@ DataCheckWindow::DataCheckWindow(QWidget* parent, const QString& path, const Lin
     std::map<LintSeverity, int> counts;
     for (const LintFinding& f : findings_)
         ++counts[f.severity];
-    QString summary = findings_.empty() ? QStringLiteral("指摘はありません")
-                                        : QStringLiteral("%1 件（%2 %3、%4 %5、%6 %7）")
-                                              .arg(findings_.size())
-                                              .arg(SeverityWord(LintSeverity::Error))
-                                              .arg(counts[LintSeverity::Error])
-                                              .arg(SeverityWord(LintSeverity::Warning))
-                                              .arg(counts[LintSeverity::Warning])
-                                              .arg(SeverityWord(LintSeverity::Note))
-                                              .arg(counts[LintSeverity::Note]);
+    QString summary = findings_.empty()
+        ? QStringLiteral("指摘はありません")
+        : QStringLiteral("%1 件（%2 %3、%4 %5、%6 %7）")
+              .arg(QString::number(findings_.size()), SeverityWord(LintSeverity::Error),
+                   QString::number(counts[LintSeverity::Error]), SeverityWord(LintSeverity::Warning),
+                   QString::number(counts[LintSeverity::Warning]), SeverityWord(LintSeverity::Note),
+                   QString::number(counts[LintSeverity::Note]));
     if (const std::optional<DrawStatusMessage> message = MessageOf(result.drawStatus))
         summary += QStringLiteral("　眺望位置から見た点検はしていません: ") + message->text;
     Named(AddLabel(this, summary, 240, 600, 10140, 300, captionBlue()), "lblSummary");
@@ -65,13 +64,15 @@ DataCheckWindow::DataCheckWindow(QWidget* parent, const QString& path, const Lin
     std::vector<ListTable::Row> rows;
     for (int i = 0; i < int(findings_.size()); ++i) {
         const LintFinding& f = findings_[size_t(i)];
+        // A control in a quoted name would show as nothing at all.
+        const QString message = DataFileText(f.message);
         rows.push_back({i,
                         {
                             {QString::number(f.line), double(f.line) + double(f.column) / columnsPerLine, {}},
                             {QString::number(f.column), double(f.column), {}},
                             {SeverityWord(f.severity), double(f.severity), {}},
                             {f.code, std::nullopt, {}},
-                            {f.message, std::nullopt, f.message},
+                            {message, std::nullopt, message},
                         },
                         f.severity == LintSeverity::Error});
     }
@@ -104,9 +105,8 @@ void DataCheckWindow::showFinding(int index)
     txtLine->clear();
     QTextCursor cursor(txtLine->document());
     cursor.insertText(QStringLiteral("%1 行目 %2 桁　%3 [%4]\n%5\n")
-                          .arg(f.line)
-                          .arg(f.column)
-                          .arg(SeverityWord(f.severity), f.code, f.message));
+                          .arg(QString::number(f.line), QString::number(f.column), SeverityWord(f.severity), f.code,
+                               DataFileText(f.message)));
     // An empty line, or one too long to keep.
     if (f.lineText.isEmpty()) {
         cursor.insertText(QStringLiteral("（この行には示せる文字がありません）"));

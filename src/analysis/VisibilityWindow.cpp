@@ -63,7 +63,7 @@ ListTable::Row RowOf(const PointRecord& p, const PointVisibility& v)
         {},
     };
     if (const std::optional<Occluder>& o = v.occluder) {
-        row.cells[6] = {QStringLiteral("%1-%2").arg(o->fromNumber).arg(o->toNumber),
+        row.cells[6] = {QString::number(o->fromNumber) + u'-' + QString::number(o->toNumber),
                         o->fromNumber * segmentSortBase + o->toNumber,
                         {}};
         row.cells[7] = {FixedForm(o->clearance_m, metreDecimals), o->clearance_m, {}};
@@ -183,6 +183,6 @@ void VisibilityWindow::judge()
     for (Verdict verdict :
          {Verdict::Visible, Verdict::Marginal, Verdict::Hidden, Verdict::Uncovered, Verdict::BeyondHorizon})
         parts << VerdictWord(verdict) + QStringLiteral(" %1").arg(counts[verdict]);
-    summary_ = QStringLiteral("%1 点（%2）").arg(verdicts.size()).arg(parts.join(QStringLiteral("、")));
+    summary_ = QStringLiteral("%1 点（%2）").arg(QString::number(verdicts.size()), parts.join(QStringLiteral("、")));
     lblSummary->setText(summary_);
 }

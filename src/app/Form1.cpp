@@ -3,8 +3,14 @@
 #include "analysis/AlignmentWindow.h"
 #include "analysis/DataCheckWindow.h"
 #include "analysis/VisibilityWindow.h"
+#include "convert/DataFileWriting.h"
+#include "convert/PointImport.h"
 #include "data/DataFileReader.h"
+#include "data/Limits.h"
+#include "dialogs/ImportWindow.h"
 #include "dialogs/frmFA.h"
+#include "dialogs/frmFI.h"
+#include "dialogs/frmFK.h"
 #include "dialogs/frmFO.h"
 #include "dialogs/frmFX.h"
 #include "export/DrawExport.h"
@@ -15,6 +21,7 @@
 #include "render/ImageFile.h"
 #include "render/PanoramaPainter.h"
 #include "render/PictureLayout.h"
+#include "text/AngleText.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
 #include "text/NumericText.h"
@@ -30,6 +37,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -170,6 +179,7 @@ void Form1::createMenus()
         = [](QMenu* into, const char* name, const QString& caption) { return Named(into->addAction(caption), name); };
     QMenu* mnuF = menu("MNUF", QStringLiteral("ファイル(&F)"));
     MNUFO = item(mnuF, "MNUFO", QStringLiteral("データファイルのオープン(&O)"));
+    MNUFI = item(mnuF, "MNUFI", QStringLiteral("取り込み(&I)…"));
     MNUFC = item(mnuF, "MNUFC", QStringLiteral("簡易ツールの終了(&C)"));
     QMenu* mnuD = menu("MNUD", QStringLiteral("描画(&D)"));
     MNUDE = item(mnuD, "MNUDE", QStringLiteral("描画実行(&E)"));
@@ -189,6 +199,7 @@ void Form1::createMenus()
 void Form1::wireHandlers()
 {
     connect(MNUFO, &QAction::triggered, this, &Form1::OpenDataFile);
+    connect(MNUFI, &QAction::triggered, this, &Form1::ImportPoints);
     connect(MNUFC, &QAction::triggered, this, &Form1::ExitProgram);
     connect(MNUFA, &QAction::triggered, this, &Form1::SaveImage);
     connect(MNUDE, &QAction::triggered, this, &Form1::DrawPanorama);
@@ -235,6 +246,20 @@ frmFX& Form1::exportDialog()
     return *exportDialog_;
 }
 
+frmFI& Form1::importDialog()
+{
+    if (!importDialog_)
+        importDialog_ = new frmFI(this);
+    return *importDialog_;
+}
+
+frmFK& Form1::dataFileSaveDialog()
+{
+    if (!dataFileSaveDialog_)
+        dataFileSaveDialog_ = new frmFK(this);
+    return *dataFileSaveDialog_;
+}
+
 void Form1::OpenDataFile()
 {
     state_.zoomCode = zoomCodeFull;  // also when the dialog is then cancelled
@@ -243,18 +268,80 @@ void Form1::OpenDataFile()
     if (openDialog().failedUnexpectedly())
         return endOnUnexpectedError();
     state_.dataFileOpened = chosen.has_value();
-    if (chosen) {
-        state_.dataFilePath = *chosen;
-        // Every viewpoint line sets the four fields in turn, so the last one read decides them.
-        const ViewpointScan scan = ScanViewpointLines(state_.dataFilePath);
-        if (scan.lastViewpoint) {
-            Text1->setText(scan.lastViewpoint->latitude);
-            Text2->setText(scan.lastViewpoint->longitude);
-            Text3->setText(scan.lastViewpoint->elevation);
-            Text4->setText(scan.lastViewpoint->name);
+    if (chosen)
+        takeDataFile(*chosen);
+    activated();
+}
+
+void Form1::takeDataFile(const QString& path)
+{
+    state_.dataFileOpened = true;
+    state_.dataFilePath = path;
+    // Every viewpoint line sets the four fields in turn, so the last one read decides them.
+    const ViewpointScan scan = ScanViewpointLines(state_.dataFilePath);
+    if (scan.lastViewpoint) {
+        Text1->setText(scan.lastViewpoint->latitude);
+        Text2->setText(scan.lastViewpoint->longitude);
+        Text3->setText(scan.lastViewpoint->elevation);
+        Text4->setText(scan.lastViewpoint->name);
+    }
+    if (scan.status != ViewpointScan::Status::Read)
+        ShowFailure(this, Messages::dataFileNotOpened());
+}
+
+void Form1::ImportPoints()
+{
+    const std::optional<QString> source = importDialog().showModal();
+    if (!source) {
+        activated();
+        return;
+    }
+    const auto read = ReadSourcePoints(*source);
+    if (const auto* failure = std::get_if<ConvertFailure>(&read)) {
+        ShowFailure(this, failure->message);
+        activated();
+        return;
+    }
+    const std::vector<SourcePoint>& points = std::get<std::vector<SourcePoint>>(read);
+
+    // The viewpoint of the fields, as a draw would read it, when the data file can hold it.
+    DataFileRequest request;
+    if (IsNumericText(Text1->text()) && IsNumericText(Text2->text()) && IsNumericText(Text3->text())) {
+        const ViewpointDegrees degrees = ViewpointToDegrees(Text1->text(), Text2->text());
+        const double elevation_m = LeadingNumber(Text3->text());
+        if (degrees.latitude_deg >= 0 && degrees.latitude_deg <= largestLatitude_deg && degrees.longitude_deg >= 0
+            && degrees.longitude_deg <= largestLongitude_deg && IsWithin(elevation_m, largestElevation_m))
+            request.viewpoint
+                = ConvertViewpoint{degrees.latitude_deg, degrees.longitude_deg, elevation_m, Text4->text().trimmed()};
+    }
+    ImportWindow window(this, QFileInfo(*source).fileName(), qsizetype(points.size()), request.viewpoint.has_value());
+    const std::optional<ImportWindow::Choice> choice = window.ask();
+    if (!choice) {
+        activated();
+        return;
+    }
+    request.firstNumber = choice->firstNumber;
+    request.within_km = choice->within_km;
+    request.sourceName = QFileInfo(*source).fileName();
+    request.date = QDate::currentDate();
+    const auto written = WriteDataFileText(points, request);
+    if (const auto* failure = std::get_if<ConvertFailure>(&written)) {
+        ShowFailure(this, failure->message);
+        activated();
+        return;
+    }
+    const DataFileOutput& output = std::get<DataFileOutput>(written);
+    if (const std::optional<QString> target = dataFileSaveDialog().showModal()) {
+        if (WriteExportFile(*target, output.bytes)) {
+            ShowFailure(this, QStringLiteral("データファイルを保存出来ませんでした"));
+        } else {
+            if (!output.notes.isEmpty())
+                ShowPlain(this, QStringLiteral("取り込み"), output.notes.join(u'\n'));
+            // As the open dialog's OK: the options back to their defaults, the picture at its full size.
+            form2().restoreDefaults();
+            state_.zoomCode = zoomCodeFull;
+            takeDataFile(*target);
         }
-        if (scan.status != ViewpointScan::Status::Read)
-            ShowFailure(this, Messages::dataFileNotOpened());
     }
     activated();
 }
@@ -432,7 +519,10 @@ void Form1::ExportDrawing()
             break;
         }
         if (failure)
-            ShowFailure(this, what + QStringLiteral("を保存出来ませんでした"));
+            ShowFailure(this,
+                        failure->kind == ExportWriteFailure::Kind::NotOwnLandscape
+                            ? Messages::notOwnLandscapeFolder(failure->path)
+                            : what + QStringLiteral("を保存出来ませんでした"));
     }
     activated();
 }

@@ -13,6 +13,8 @@
 class EntryField;
 class Form2;
 class frmFA;
+class frmFI;
+class frmFK;
 class frmFO;
 class frmFX;
 class PictureBox;
@@ -40,9 +42,14 @@ public:
     frmFO& openDialog();
     frmFA& saveDialog();
     frmFX& exportDialog();
+    /// The import's open dialog and its save-as dialog for the data file it makes.
+    frmFI& importDialog();
+    frmFK& dataFileSaveDialog();
 
     /// "データファイルのオープン(&O)": chooses a data file and takes its viewpoint.
     void OpenDataFile();
+    /// "取り込み(&I)…": takes the points of a map file into a new data file, which becomes the chosen one.
+    void ImportPoints();
     /// "画像保存(&S)": saves the picture as a bitmap file.
     void SaveImage();
     /// "描画実行(&E)": reads the data file, computes and draws.
@@ -78,6 +85,8 @@ private:
     void markPoint(int number);
     /// The analyses need a draw: tells the user when there is none.
     bool refusedWithoutDraw();
+    /// The data file at `path` becomes the chosen one, and its viewpoint fills the fields, as an open does.
+    void takeDataFile(const QString& path);
     /// What the window does whenever it becomes active again after one of its own windows.
     void activated();
     /// A dialog failed in a way nothing recovers from: says so, then ends the program.
@@ -88,6 +97,8 @@ private:
     frmFO* openDialog_ = nullptr;
     frmFA* saveDialog_ = nullptr;
     frmFX* exportDialog_ = nullptr;
+    frmFI* importDialog_ = nullptr;
+    frmFK* dataFileSaveDialog_ = nullptr;
 
     // The last draw, for the inspection and the analyses; none once a draw
     // stopped early, when no point is left to find. A clear keeps it.
@@ -105,6 +116,7 @@ private:
     QPushButton* Command7 = nullptr;  // "2": zoom code 6
     QPushButton* Command8 = nullptr;  // "3": zoom code 5
     QAction* MNUFO = nullptr;
+    QAction* MNUFI = nullptr;
     QAction* MNUFC = nullptr;
     QAction* MNUDE = nullptr;
     QAction* MNUFA = nullptr;

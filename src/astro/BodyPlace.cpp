@@ -5,6 +5,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <QString>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -193,4 +194,10 @@ BodyPlace DayEphemeris::placeAt(Body body, double offset_days) const
     double sun[3];
     eraPmp(barycentric[0], heliocentric[0], sun);
     return PlaceSeen(body, pv, sun, astrom, atmosphere_);
+}
+
+QString SiteElevationRefusal()
+{
+    return QStringLiteral("眺望位置の標高が範囲外のため太陽と月の位置を計算できません。%1～%2 の値を設定して下さい")
+        .arg(QString::number(lowestSiteElevation_m), QString::number(highestSiteElevation_m));
 }

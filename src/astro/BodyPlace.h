@@ -21,6 +21,20 @@ struct Site {
     double elevation_m;    ///< above the ellipsoid
 };
 
+/// The viewpoint elevations the standard atmosphere is taken for (m): below
+/// the Dead Sea shore or above Everest its pressure means nothing.
+constexpr double lowestSiteElevation_m = -500;
+constexpr double highestSiteElevation_m = 9000;
+
+/// Whether the sun and the moon are computed for a viewpoint at `elevation_m`.
+constexpr bool IsSiteElevation(double elevation_m)
+{
+    return elevation_m >= lowestSiteElevation_m && elevation_m <= highestSiteElevation_m;
+}
+
+/// Why a viewpoint beyond those elevations is refused, as the user reads it.
+QString SiteElevationRefusal();
+
 /// An instant: UTC as a two-part quasi Julian date (days).
 struct UtcInstant {
     double jd1;

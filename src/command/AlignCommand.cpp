@@ -224,10 +224,12 @@ namespace {
             const std::optional<double> latitude = NumberOf(texts[0]), longitude = NumberOf(texts[1]),
                                         elevation = NumberOf(texts[2]);
             if (!latitude || !longitude || !elevation || !IsWithin(*latitude, largestLatitude_deg)
-                || !IsWithin(*longitude, largestLongitude_deg) || !IsWithin(*elevation, largestElevation_m))
+                || !IsWithin(*longitude, largestLongitude_deg))
                 return WrongCall(QStringLiteral("--site には緯度 (-%1～%1) と経度 (-%2～%2) を 10 進の度で、"
                                                 "標高をメートルで指定して下さい")
                                      .arg(GeneralForm(largestLatitude_deg), GeneralForm(largestLongitude_deg)));
+            if (!IsSiteElevation(*elevation))
+                return Failure{exitBadData, SiteElevationRefusal()};
             return Site{*latitude, *longitude, *elevation};
         }
         const auto options = DrawOptionsOf(given);
@@ -241,6 +243,8 @@ namespace {
         if (const auto* failure = std::get_if<Failure>(&loaded))
             return *failure;
         const DrawParameters& drawn = std::get<Draw>(loaded).parameters;
+        if (!IsSiteElevation(drawn.viewpointElevation_m))
+            return Failure{exitBadData, SiteElevationRefusal()};
         return Site{drawn.viewpoint.latitude_deg, drawn.viewpoint.longitude_deg, drawn.viewpointElevation_m};
     }
 
@@ -310,6 +314,8 @@ namespace {
         if (const auto* failure = std::get_if<Failure>(&loaded))
             return Fail(alignProgram, streams, *failure);
         const Draw& draw = std::get<Draw>(loaded);
+        if (!IsSiteElevation(draw.heights.viewpointElevation_m))
+            return Fail(alignProgram, streams, {exitBadData, SiteElevationRefusal()});
         const std::optional<AlignTarget> target = TargetOfPoint(draw.points, std::get<int>(number), draw.heights);
         if (!target)
             return Fail(alignProgram, streams,

@@ -1,13 +1,16 @@
 #include "command/CommandLine.h"
 
 #include "data/DataFileReader.h"
+#include "io/FileWrite.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
 #include "text/NumericText.h"
+#include "text/OutputText.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
+
+#include <algorithm>
 
 namespace Command {
 
@@ -30,6 +33,26 @@ namespace {
         return std::nullopt;
     }
 
+    // The arguments as text. On Unix they are bytes, which Qt reads as UTF-8 with U+FFFD for any other
+    // byte: such a name would open, or be written as, another file than the one given, so only what
+    // reads back to the same bytes is taken. Windows gives the wide command line, where nothing is lost.
+    std::variant<QStringList, Failure> ArgumentsOf(int argc, const char* const argv[])
+    {
+        QStringList arguments = QCoreApplication::arguments().mid(1);
+#ifdef Q_OS_WIN
+        Q_UNUSED(argc);
+        Q_UNUSED(argv);
+#else
+        for (qsizetype i = 0; i < arguments.size() && i + 1 < argc; ++i)
+            if (QFile::encodeName(arguments[i]) != QByteArray(argv[i + 1]))
+                return Failure{exitWrongCall,
+                               QString::number(i + 1) + QStringLiteral(" 番目の引数「") + arguments[i]
+                                   + QStringLiteral("」は UTF-8 ではありません。"
+                                                    "ファイル名は UTF-8 で書かれたものだけを扱えます")};
+#endif
+        return arguments;
+    }
+
     Failure Unreadable(const QString& file)
     {
         return {exitBadData, Messages::dataFileNotOpened() + QStringLiteral(": ") + file};
@@ -47,7 +70,8 @@ int Fail(const Program& program, Streams& streams, const Failure& failure)
 
 void Warn(const Program& program, Streams& streams, const QString& message)
 {
-    Write(streams.err, program.name + QStringLiteral(": ") + message + u'\n');
+    // The message may echo an argument or a file name: it must stay one line and never steer the terminal.
+    Write(streams.err, program.name + QStringLiteral(": ") + TerminalText(message) + u'\n');
 }
 
 std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& arguments, const QList<OptionSpec>& options)
@@ -72,7 +96,8 @@ std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& argumen
             if (spec == options.end())
                 return WrongCall(QStringLiteral("知らないオプションです: ") + argument);
             if (i + spec->values >= arguments.size())
-                return WrongCall(QStringLiteral("%1 には値が %2 つ必要です").arg(argument).arg(spec->values));
+                return WrongCall(
+                    QStringLiteral("%1 には値が %2 つ必要です").arg(argument, QString::number(spec->values)));
             parsed.options.insert(argument, arguments.mid(i + 1, spec->values));
             i += spec->values;
         }
@@ -102,6 +127,10 @@ std::variant<DrawOptions, Failure> DrawOptionsOf(const ParsedArguments& argument
     DrawOptions options;
     if (arguments.has(QStringLiteral("--viewpoint"))) {
         const QStringList v = arguments.options.value(QStringLiteral("--viewpoint"));
+        // A text the draw would take as an empty field is a mistake in the call, not in the data.
+        if (!std::all_of(v.begin(), v.end(), [](const QString& text) { return IsNumericText(text); }))
+            return Failure{exitWrongCall,
+                           QStringLiteral("--viewpoint には緯度・経度・標高の 3 つの数値を指定して下さい")};
         options.viewpoint = std::array<QString, 3>{v[0], v[1], v[2]};
     }
     for (const auto& [name, text] : {std::pair{QStringLiteral("--tree-height"), &options.treeHeightText},
@@ -171,8 +200,7 @@ std::optional<Failure> WriteOutput(const QString& path, const QByteArray& bytes,
             return Failure{exitBadData, QStringLiteral("標準出力に書き込めませんでした")};
         return std::nullopt;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!WriteFileAtomically(path, bytes))
         return Failure{exitBadData, QStringLiteral("ファイルに書き込めませんでした: ") + path};
     return std::nullopt;
 }
@@ -241,7 +269,10 @@ int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction
     out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(2, QIODevice::WriteOnly | QIODevice::Unbuffered);
     Streams streams{in, out, err};
-    const int exitCode = run(application.arguments().mid(1), streams);
+    const auto arguments = ArgumentsOf(argc, argv);
+    if (const auto* failure = std::get_if<Failure>(&arguments))
+        return Fail(program, streams, *failure);
+    const int exitCode = run(std::get<QStringList>(arguments), streams);
     // A command that failed has said so; one that ended well may still have lost its output.
     if (exitCode == exitSuccess && out.error() != QFileDevice::NoError)
         return Fail(program, streams, {exitBadData, QStringLiteral("標準出力に書き込めませんでした")});

@@ -2,6 +2,7 @@
 
 #include "command/VisibilityOptions.h"
 #include "export/DrawExport.h"
+#include "text/Messages.h"
 #include "text/NumericText.h"
 
 namespace Command {
@@ -21,7 +22,10 @@ const Program exportProgram{
         + QStringLiteral(
             "  --step DEG                skyline sampling step, 0.001 to 10 degrees (default 0.1; horizon-csv, "
             "stellarium)\n"
-            "  --fill zero|dip           stellarium: where no line is, the horizontal or the sea horizon's dip\n"
+            "  --fill zero|dip           stellarium: where no line is, the horizontal or the sea horizon's dip,\n"
+            "                            which no line then goes below (default dip)\n"
+            "  --timezone NAME           stellarium: the place's time zone, an IANA name (default Asia/Tokyo\n"
+            "                            for a viewpoint within latitude 20-46 and longitude 122-154, else none)\n"
             "  --labels targets|all|none svg: which points get a name label (default targets)\n")
         + VisibilityOptionsHelp()
         + QStringLiteral("                            (svg and stellarium: the verdicts go with the points)\n"
@@ -37,6 +41,7 @@ namespace {
     const QString outputOption = QStringLiteral("--output");
     const QString stepOption = QStringLiteral("--step");
     const QString fillOption = QStringLiteral("--fill");
+    const QString timeZoneOption = QStringLiteral("--timezone");
     const QString labelsOption = QStringLiteral("--labels");
 
     // The sampling steps a skyline may take: finer ones would only make huge files.
@@ -47,7 +52,8 @@ namespace {
         Format format = Format::Svg;
         QString output = QStringLiteral("-");
         double step_deg = defaultSkylineStep_deg;
-        HorizonFill fill = HorizonFill::Zero;
+        HorizonFill fill = HorizonFill::SeaHorizonDip;
+        std::optional<QString> timeZone;
         LabelChoice labels = LabelChoice::Targets;
         std::optional<double> margin_m;  ///< with --visibility
     };
@@ -76,6 +82,7 @@ namespace {
         } belongings[] = {
             {stepOption, {Format::HorizonCsv, Format::Stellarium}, "horizon-csv か stellarium"},
             {fillOption, {Format::Stellarium}, "stellarium"},
+            {timeZoneOption, {Format::Stellarium}, "stellarium"},
             {labelsOption, {Format::Svg}, "svg"},
             {QStringLiteral("--visibility"), {Format::Svg, Format::Stellarium}, "svg か stellarium"},
         };
@@ -106,6 +113,14 @@ namespace {
             else
                 return WrongCall(QStringLiteral("--fill には zero か dip を指定して下さい: ") + fill);
         }
+        if (given.has(timeZoneOption)) {
+            const QString name = given.value(timeZoneOption);
+            if (!IsKnownTimeZone(name))
+                return WrongCall(QStringLiteral("--timezone の「") + name
+                                 + QStringLiteral("」はタイムゾーンの名前ではありません。Asia/Tokyo のような IANA "
+                                                  "の名前を指定して下さい"));
+            options.timeZone = name;
+        }
         if (given.has(labelsOption)) {
             const QString labels = given.value(labelsOption);
             if (labels == u"targets")
@@ -129,8 +144,16 @@ namespace {
     {
         if (!failure)
             return std::nullopt;
-        if (failure->kind == ExportWriteFailure::Kind::FolderNotMade)
+        switch (failure->kind) {
+        case ExportWriteFailure::Kind::FolderNotMade:
             return Failure{exitBadData, QStringLiteral("フォルダを作れませんでした: ") + failure->path};
+        case ExportWriteFailure::Kind::FileNotWritten:
+            break;
+        case ExportWriteFailure::Kind::FolderNotReplaced:
+            return Failure{exitBadData, QStringLiteral("フォルダを置き換えられませんでした: ") + failure->path};
+        case ExportWriteFailure::Kind::NotOwnLandscape:
+            return Failure{exitBadData, Messages::notOwnLandscapeFolder(failure->path)};
+        }
         return Failure{exitBadData, QStringLiteral("ファイルに書き込めませんでした: ") + failure->path};
     }
 
@@ -144,6 +167,7 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
                                                        {outputOption, 1},
                                                        {stepOption, 1},
                                                        {fillOption, 1},
+                                                       {timeZoneOption, 1},
                                                        {labelsOption, 1}},
                                FileArguments::One, streams);
     if (const int* ended = std::get_if<int>(&call))
@@ -162,7 +186,7 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
     if (const auto* failure = std::get_if<Failure>(&loaded))
         return Fail(exportProgram, streams, *failure);
     const Draw& exported = std::get<Draw>(loaded);
-    const ExportSettings settings{options.step_deg, options.fill, options.labels, options.margin_m};
+    const ExportSettings settings{options.step_deg, options.fill, options.timeZone, options.labels, options.margin_m};
 
     std::optional<Failure> failure;
     switch (options.format) {

@@ -2,6 +2,7 @@
 
 #include "lint/DataFileLint.h"
 #include "text/Messages.h"
+#include "text/OutputText.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -81,11 +82,10 @@ namespace {
     {
         QString text;
         for (const LintFinding& f : findings)
-            text += QStringLiteral("%1:%2:%3: %4: %5 [%6]\n")
-                        .arg(f.file)
-                        .arg(f.line)
-                        .arg(f.column)
-                        .arg(SeverityName(f.severity), f.message, f.code);
+            text += TerminalText(QStringLiteral("%1:%2:%3: %4: %5 [%6]")
+                                     .arg(f.file, QString::number(f.line), QString::number(f.column),
+                                          SeverityName(f.severity), f.message, f.code))
+                + u'\n';
         return text;
     }
 

@@ -2,6 +2,7 @@
 
 #include "command/VisibilityOptions.h"
 #include "data/PointNames.h"
+#include "text/OutputText.h"
 #include "text/Units.h"
 #include "visibility/Visibility.h"
 
@@ -34,7 +35,7 @@ namespace {
     {
         QStringList columns = {Shortest(v.elevationAngle_deg), VerdictCode(v.verdict)};
         if (const std::optional<Occluder>& o = v.occluder)
-            columns << QStringLiteral("%1-%2").arg(o->fromNumber).arg(o->toNumber)
+            columns << QString::number(o->fromNumber) + u'-' + QString::number(o->toNumber)
                     << Shortest(o->distance_km * metresPerKilometre) << Shortest(o->clearance_m)
                     << Shortest(o->clearance_deg);
         else
@@ -57,7 +58,7 @@ namespace {
             const QStringList row = {
                 QString::number(number),
                 IsTargetNumber(number) ? QStringLiteral("target") : QStringLiteral("obstacle"),
-                CsvField(DisplayName(p)),
+                CsvField(DataFileText(DisplayName(p))),
                 Shortest(p.latitude),
                 Shortest(p.longitude),
                 Shortest(p.elevation),

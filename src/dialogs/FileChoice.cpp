@@ -12,6 +12,8 @@ namespace {
 // Longest name of one path component the file systems here take, in bytes.
 constexpr qsizetype maxNameBytes = 255;
 
+const QString rootFolder = QStringLiteral("/");
+
 QRegularExpression WildcardExpression(const QString& pattern)
 {
     // Users of such lists expect "*.*" to take names without a point too.
@@ -139,22 +141,30 @@ Examination ExamineFile(const QString& fullPath)
     return {file.size() > 0 ? Found::Present : Found::Empty, {}};
 }
 
-QList<Volume> MountedVolumes()
+QList<Volume> VolumesOf(const QList<Mount>& mounted)
 {
     QList<Volume> volumes;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady())
-            continue;
-        const QString root = volume.rootPath();
-        const QString name = volume.displayName();
-        volumes.push_back({root, name == root ? root : root + QStringLiteral(" [") + name + u']'});
+    for (const Mount& m : mounted) {
+        const QString& root = m.rootPath;
+        volumes.push_back({root, m.displayName == root ? root : root + QStringLiteral(" [") + m.displayName + u']'});
     }
+    if (std::none_of(volumes.begin(), volumes.end(), [](const Volume& v) { return v.rootPath == rootFolder; }))
+        volumes.push_back({rootFolder, rootFolder});
     std::sort(volumes.begin(), volumes.end(), [](const Volume& a, const Volume& b) { return a.rootPath < b.rootPath; });
     // A folder mounted over twice is still one place to choose.
     volumes.erase(std::unique(volumes.begin(), volumes.end(),
                               [](const Volume& a, const Volume& b) { return a.rootPath == b.rootPath; }),
                   volumes.end());
     return volumes;
+}
+
+QList<Volume> MountedVolumes()
+{
+    QList<Mount> mounted;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady())
+            mounted.push_back({volume.rootPath(), volume.displayName()});
+    return VolumesOf(mounted);
 }
 
 int VolumeIndexOf(const QList<Volume>& volumes, const QString& directory)
@@ -183,7 +193,9 @@ std::optional<QString> VolumeFolders::entryOf(const QString& rootPath) const
 {
     const QStorageInfo volume(rootPath);
     const QString folder = folderOf(rootPath);
-    if (volume.isValid() && volume.isReady() && CanEnter(folder))
+    // The root folder is there even where the mount table does not name it.
+    const bool ready = rootPath == rootFolder || (volume.isValid() && volume.isReady());
+    if (ready && CanEnter(folder))
         return folder;
     return std::nullopt;
 }

@@ -83,7 +83,18 @@ struct Volume {
     QString label;
 };
 
-/// The machine's mounted volumes that are ready, sorted by root path, each root once.
+/// One entry of the system's table of mounted volumes.
+struct Mount {
+    QString rootPath;
+    QString displayName;
+};
+
+/// The drive list of a table of ready volumes: sorted by root path, each root
+/// once, and the root folder too where no volume is mounted there (a chroot,
+/// some containers), so that every folder lies on a volume.
+QList<Volume> VolumesOf(const QList<Mount>& mounted);
+
+/// The machine's mounted volumes that are ready, as `VolumesOf` lists them.
 QList<Volume> MountedVolumes();
 
 /// The index of the volume that holds `directory`: the one with the longest

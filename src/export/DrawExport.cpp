@@ -2,21 +2,23 @@
 
 #include "data/PointNames.h"
 #include "export/HorizonCsv.h"
+#include "io/FileWrite.h"
 #include "text/NumberText.h"
+#include "text/OutputText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
-#include <memory>
+#include <algorithm>
 
 namespace {
 
 // The data file as the texts name it.
 QString FileLabel(const QString& file)
 {
-    return file == u"-" ? QStringLiteral("標準入力") : QFileInfo(file).fileName();
+    return file == u"-" ? QStringLiteral("標準入力") : DataFileText(QFileInfo(file).fileName());
 }
 
 QString LabelChoiceName(LabelChoice labels)
@@ -44,6 +46,47 @@ std::vector<SkylineSample> SkylineOf(const Draw& draw, const ExportSettings& set
     return ComputeSkyline(draw.points, draw.picture.segments, draw.heights, settings.step_deg);
 }
 
+// What the marker says to whoever finds it.
+QString MarkerText()
+{
+    return QStringLiteral("kzpano が書き出した風景のフォルダです。書き出しのたびに中身ごと置き換えられます。\n");
+}
+
+// Versions before the marker wrote only the landscape's files, with kzpano as the author of landscape.ini.
+bool IsEarlierLandscape(const QString& folder, const std::vector<LandscapeFile>& files)
+{
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    bool hasIni = false;
+    for (const QFileInfo& entry : entries) {
+        const bool known = std::any_of(files.begin(), files.end(),
+                                       [&](const LandscapeFile& f) { return f.name == entry.fileName(); });
+        if (entry.isSymLink() || !entry.isFile() || !known)
+            return false;
+        hasIni = hasIni || entry.fileName() == u"landscape.ini";
+    }
+    if (!hasIni)
+        return false;
+    constexpr qint64 longestIni_bytes = qint64{64} * 1024;  // far more than any landscape.ini this program wrote
+    QFile ini(QDir(folder).filePath(QStringLiteral("landscape.ini")));
+    if (!ini.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = ini.read(longestIni_bytes).split('\n');
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const QByteArray& line) { return line.trimmed() == "author = kzpano"; });
+}
+
+bool IsOwnLandscape(const QString& folder, const std::vector<LandscapeFile>& files)
+{
+    // A folder that cannot be listed would pass for an empty one.
+    if (!QFileInfo(folder).isReadable())
+        return false;
+    if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return true;
+    const QFileInfo marker(QDir(folder).filePath(QString::fromUtf16(landscapeMarkerName)));
+    return (!marker.isSymLink() && marker.isFile()) || IsEarlierLandscape(folder, files);
+}
+
 }  // namespace
 
 QByteArray ExportHorizonCsv(const Draw& draw, const ExportSettings& settings)
@@ -57,7 +100,7 @@ QByteArray ExportSvg(const Draw& draw, const ExportSettings& settings)
     QStringList description = {
         QStringLiteral("データファイル: ") + FileLabel(draw.file),
         QStringLiteral("眺望位置: %1 緯度 %2 経度 %3 標高 %4 m")
-            .arg(PlaceName(draw.viewpointName), in.latitudeText.trimmed(), in.longitudeText.trimmed(),
+            .arg(DataFileText(PlaceName(draw.viewpointName)), in.latitudeText.trimmed(), in.longitudeText.trimmed(),
                  in.elevationText.trimmed()),
         QStringLiteral("樹木の高さ %1 m、気差係数 %2、拡大 %3、基準距離 %4 km")
             .arg(in.treeHeightText.trimmed(), in.refractionDivisorText.trimmed(),
@@ -71,8 +114,8 @@ QByteArray ExportSvg(const Draw& draw, const ExportSettings& settings)
     source.picture = &draw.picture;
     source.verdicts = VerdictsOf(draw, settings);
     source.labels = settings.labels;
-    source.title
-        = PlaceName(draw.viewpointName) + QStringLiteral("からの眺望（") + FileLabel(draw.file) + QStringLiteral("）");
+    source.title = DataFileText(PlaceName(draw.viewpointName)) + QStringLiteral("からの眺望（") + FileLabel(draw.file)
+        + QStringLiteral("）");
     source.description = description.join(u'\n');
     return PanoramaSvg(source);
 }
@@ -88,31 +131,41 @@ std::vector<LandscapeFile> ExportLandscape(const Draw& draw, const ExportSetting
     source.skyline = SkylineOf(draw, settings);
     source.verdicts = VerdictsOf(draw, settings);
     source.fill = settings.fill;
+    source.timeZone = settings.timeZone ? *settings.timeZone : DefaultTimeZone(source.viewpoint).value_or(QString());
     return StellariumLandscape(source);
 }
 
 std::optional<ExportWriteFailure> WriteExportFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!WriteFileAtomically(path, bytes))
         return ExportWriteFailure{ExportWriteFailure::Kind::FileNotWritten, path};
     return std::nullopt;
 }
 
-std::optional<ExportWriteFailure> WriteExportFolder(const QString& folder, const std::vector<LandscapeFile>& files)
+std::optional<ExportWriteFailure> WriteExportFolder(const QString& folder, const std::vector<LandscapeFile>& files,
+                                                    FolderSteps& steps)
 {
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+    // A link given as the folder stands for the folder it leads to; links inside are never followed.
+    const QFileInfo given(folder);
+    const QString target = given.isSymLink() && given.isDir() ? given.canonicalFilePath() : folder;
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isDir())
         return ExportWriteFailure{ExportWriteFailure::Kind::FolderNotMade, folder};
-    std::vector<std::unique_ptr<QSaveFile>> written;
-    for (const LandscapeFile& f : files) {
-        auto file = std::make_unique<QSaveFile>(QDir(folder).filePath(f.name));
-        if (!file->open(QIODevice::WriteOnly) || file->write(f.bytes) != f.bytes.size())
-            return ExportWriteFailure{ExportWriteFailure::Kind::FileNotWritten, file->fileName()};
-        written.push_back(std::move(file));
+    if (existing.isDir() && !IsOwnLandscape(target, files))
+        return ExportWriteFailure{ExportWriteFailure::Kind::NotOwnLandscape, folder};
+
+    std::vector<LandscapeFile> marked = files;
+    marked.push_back({QString::fromUtf16(landscapeMarkerName), MarkerText().toUtf8()});
+    const std::optional<FolderReplaceFailure> failure = ReplaceFolder(target, marked, steps);
+    if (!failure)
+        return std::nullopt;
+    switch (failure->kind) {
+    case FolderReplaceFailure::Kind::FolderNotMade:
+        return ExportWriteFailure{ExportWriteFailure::Kind::FolderNotMade, folder};
+    case FolderReplaceFailure::Kind::FileNotWritten:
+        return ExportWriteFailure{ExportWriteFailure::Kind::FileNotWritten, failure->path};
+    case FolderReplaceFailure::Kind::FolderNotReplaced:
+        break;
     }
-    // Only renames are left: the new landscape replaces the old one file by file, all at once.
-    for (const std::unique_ptr<QSaveFile>& file : written)
-        if (!file->commit())
-            return ExportWriteFailure{ExportWriteFailure::Kind::FileNotWritten, file->fileName()};
-    return std::nullopt;
+    return ExportWriteFailure{ExportWriteFailure::Kind::FolderNotReplaced, folder};
 }

@@ -15,10 +15,11 @@
 
 /// How the export is written beyond the draw itself.
 struct ExportSettings {
-    double step_deg = defaultSkylineStep_deg;   ///< the skyline's sampling (horizon CSV, landscape)
-    HorizonFill fill = HorizonFill::Zero;       ///< the landscape where no line is
-    LabelChoice labels = LabelChoice::Targets;  ///< the SVG's name labels
-    std::optional<double> margin_m;             ///< with a margin the verdicts go with the points (SVG, landscape)
+    double step_deg = defaultSkylineStep_deg;       ///< the skyline's sampling (horizon CSV, landscape)
+    HorizonFill fill = HorizonFill::SeaHorizonDip;  ///< the landscape where no line is
+    std::optional<QString> timeZone;                ///< the landscape's; without one, `DefaultTimeZone`'s
+    LabelChoice labels = LabelChoice::Targets;      ///< the SVG's name labels
+    std::optional<double> margin_m;                 ///< with a margin the verdicts go with the points (SVG, landscape)
 };
 
 /// The skyline as horizon CSV.
@@ -32,15 +33,27 @@ std::vector<LandscapeFile> ExportLandscape(const Draw& draw, const ExportSetting
 
 /// Why files could not be written.
 struct ExportWriteFailure {
-    enum class Kind { FolderNotMade, FileNotWritten } kind = Kind::FileNotWritten;
+    enum class Kind {
+        FolderNotMade,
+        FileNotWritten,
+        FolderNotReplaced,  ///< the new landscape was written but could not take the old one's place
+        NotOwnLandscape,    ///< the folder holds something else than a landscape of this program
+    } kind
+        = Kind::FileNotWritten;
     QString path;  ///< the folder or the file
 };
 
 /// Writes one file in one operation: the old one stays whole when anything fails.
 [[nodiscard]] std::optional<ExportWriteFailure> WriteExportFile(const QString& path, const QByteArray& bytes);
 
-/// Writes `files` into `folder`, made when missing. Every file is written
-/// out before the first replaces its old one, so a failure in writing
-/// leaves every old file as it was; other files in the folder stay.
+/// The file every landscape folder of this program holds, so that only such a folder is ever replaced.
+inline constexpr char16_t landscapeMarkerName[] = u".kzpano-landscape";
+
+/// Writes the landscape `files` with the marker as the folder `folder`, made
+/// when missing. An existing folder is replaced as one unit, and only when it
+/// is empty, holds the marker, or holds only regular files named as `files`
+/// with a landscape.ini by kzpano (as versions before the marker wrote it);
+/// any other folder is refused and left untouched.
 [[nodiscard]] std::optional<ExportWriteFailure> WriteExportFolder(const QString& folder,
-                                                                  const std::vector<LandscapeFile>& files);
+                                                                  const std::vector<LandscapeFile>& files,
+                                                                  FolderSteps& steps = SystemFolderSteps());

@@ -16,7 +16,7 @@ QByteArray HorizonCsv(const std::vector<SkylineSample>& skyline)
         const SkylineTop& top = *sample.top;
         csv += QStringList{ShortestForm(sample.azimuth_deg), ShortestForm(top.elevation_deg),
                            ShortestForm(top.distance_km * metresPerKilometre),
-                           QStringLiteral("%1-%2").arg(top.fromNumber).arg(top.toNumber)}
+                           QString::number(top.fromNumber) + u'-' + QString::number(top.toNumber)}
                    .join(u',')
             + lineEnd;
     }

@@ -3,11 +3,13 @@
 #include "data/PointNames.h"
 #include "text/NumberText.h"
 #include "text/NumericText.h"
+#include "text/OutputText.h"
 #include "text/Units.h"
 #include "visibility/Coverage.h"
 #include "visibility/EarthCurvature.h"
 
 #include <QStringList>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,13 @@ constexpr double widestListGap_deg = 0.5;
 constexpr double labelRise_deg = 1;
 constexpr double labelStagger_deg = 0.5;
 constexpr int labelStaggerSteps = 4;
+
+// Where a viewpoint keeps Japan Standard Time: Japan and the seas around it.
+constexpr double japanSouth_deg = 20;
+constexpr double japanNorth_deg = 46;
+constexpr double japanWest_deg = 122;
+constexpr double japanEast_deg = 154;
+constexpr char16_t japanTimeZone[] = u"Asia/Tokyo";
 
 constexpr char16_t groundColour[] = u".15,.25,.10";
 constexpr char16_t horizonLineColour[] = u".80,.20,.20";
@@ -96,7 +105,7 @@ std::vector<Target> TargetsOf(const LandscapeSource& source)
             v = (verdict++)->verdict;
         if (!IsTargetNumber(number))
             continue;
-        QString name = DisplayName(p);
+        QString name = DataFileText(DisplayName(p));
         name.replace(u'|', u'｜');  // the gazetteer's field separator
         targets.push_back({number, name, CanonicalAzimuth_deg(p.azimuth),
                            ElevationAngle_deg(SightSlope(p, number, source.heights)), v});
@@ -116,7 +125,7 @@ QByteArray Ini(const LandscapeSource& source)
                    QString::number(source.viewpoint.longitude_deg, 'f', 6),
                    ShortestForm(source.heights.viewpointElevation_m), ShortestForm(source.heights.refractionDivisor),
                    QString::number(k, 'f', 3), ShortestForm(source.heights.treeHeight_m));
-    const QStringList lines = {
+    QStringList lines = {
         QStringLiteral("[landscape]"),
         QStringLiteral("name = ") + LandscapeName(source),
         QStringLiteral("type = polygonal"),
@@ -134,13 +143,17 @@ QByteArray Ini(const LandscapeSource& source)
         QStringLiteral("longitude = ") + StellariumAngle(source.viewpoint.longitude_deg),
         QStringLiteral("altitude = ") + ShortestForm(source.heights.viewpointElevation_m),
     };
+    if (!source.timeZone.isEmpty())
+        lines << QStringLiteral("timezone = ") + source.timeZone;
     return (lines.join(newline) + newline).toLatin1();
 }
 
 QByteArray HorizonText(const LandscapeSource& source, double fill_deg)
 {
+    // Below the sea horizon lies the sea, or land that stands higher: nothing the eye sees is lower.
+    const double lowest_deg = source.fill == HorizonFill::SeaHorizonDip ? fill_deg : -90;
     QString text = QStringLiteral("# azimuth altitude (degrees): the skyline of ") + LandscapeName(source) + newline;
-    for (const HorizonVertex& v : HorizonList(source.skyline, fill_deg))
+    for (const HorizonVertex& v : HorizonList(source.skyline, fill_deg, lowest_deg))
         text += ListNumber(v.azimuth_deg) + u' ' + ListNumber(v.altitude_deg) + newline;
     return text.toLatin1();
 }
@@ -164,13 +177,14 @@ QByteArray Gazetteer(const std::vector<Target>& targets)
 
 QByteArray JapaneseDescription(const LandscapeSource& source, const std::vector<Target>& targets, double fill_deg)
 {
-    const QString place = PlaceName(source.viewpointName).toHtmlEscaped();
+    const QString place = DataFileText(PlaceName(source.viewpointName)).toHtmlEscaped();
     const ViewpointDegrees& v = source.viewpoint;
     QString html = QStringLiteral("<h2>%1からの眺望</h2>").arg(place) + newline;
     html
         += QStringLiteral("<p>%1 の測点から kzpano が求めたスカイラインです。眺望位置 %2 %3 %4 %5、標高 %6 m。"
                           "気差係数 %7（k = %8）、樹木の高さ %9 m。</p>")
-               .arg(source.fileName == u"-" ? QStringLiteral("標準入力") : BaseName(source.fileName).toHtmlEscaped(),
+               .arg(source.fileName == u"-" ? QStringLiteral("標準入力")
+                                            : DataFileText(BaseName(source.fileName)).toHtmlEscaped(),
                     v.latitude_deg < 0 ? QStringLiteral("南緯") : QStringLiteral("北緯"), JapaneseAngle(v.latitude_deg),
                     v.longitude_deg < 0 ? QStringLiteral("西経") : QStringLiteral("東経"),
                     JapaneseAngle(v.longitude_deg), ShortestForm(source.heights.viewpointElevation_m),
@@ -179,7 +193,8 @@ QByteArray JapaneseDescription(const LandscapeSource& source, const std::vector<
                     ShortestForm(source.heights.treeHeight_m))
         + newline;
     html += (source.fill == HorizonFill::Zero ? QStringLiteral("<p>線のない方位の地平は 0° です。</p>")
-                                              : QStringLiteral("<p>線のない方位の地平は海の地平線の伏角 %1° です。</p>")
+                                              : QStringLiteral("<p>線のない方位と線が海の地平線より低い方位の地平は、"
+                                                               "海の地平線の伏角 %1° です。</p>")
                                                     .arg(QString::number(fill_deg, 'f', 3)))
         + newline;
     const bool judged = !source.verdicts.empty();
@@ -209,7 +224,7 @@ QByteArray EnglishDescription(const LandscapeSource& source)
 
 }  // namespace
 
-std::vector<HorizonVertex> HorizonList(const std::vector<SkylineSample>& skyline, double fill_deg)
+std::vector<HorizonVertex> HorizonList(const std::vector<SkylineSample>& skyline, double fill_deg, double lowest_deg)
 {
     // Canonical first: on the list's resolution, off 0° and 180°, each azimuth once.
     std::vector<HorizonVertex> vertices;
@@ -222,9 +237,9 @@ std::vector<HorizonVertex> HorizonList(const std::vector<SkylineSample>& skyline
             vertices.push_back({a, altitude_deg});
     };
     for (const SkylineSample& s : skyline)
-        add(s.azimuth_deg, s.top ? s.top->elevation_deg : fill_deg);
+        add(s.azimuth_deg, std::max(lowest_deg, s.top ? s.top->elevation_deg : fill_deg));
     if (vertices.empty())
-        add(0, fill_deg);
+        add(0, std::max(lowest_deg, fill_deg));
     auto byAzimuth = [](const HorizonVertex& x, const HorizonVertex& y) { return x.azimuth_deg < y.azimuth_deg; };
     std::stable_sort(vertices.begin(), vertices.end(), byAzimuth);
     vertices.erase(
@@ -257,15 +272,29 @@ std::vector<HorizonVertex> HorizonList(const std::vector<SkylineSample>& skyline
     return vertices;
 }
 
+std::optional<QString> DefaultTimeZone(const ViewpointDegrees& viewpoint)
+{
+    if (viewpoint.latitude_deg >= japanSouth_deg && viewpoint.latitude_deg <= japanNorth_deg
+        && viewpoint.longitude_deg >= japanWest_deg && viewpoint.longitude_deg <= japanEast_deg)
+        return QString::fromUtf16(japanTimeZone);
+    return std::nullopt;
+}
+
+bool IsKnownTimeZone(const QString& name)
+{
+    // Not isValid(), which takes any text that reads as a POSIX rule ("Tokyo"); Stellarium asks this too.
+    return QTimeZone::isTimeZoneIdAvailable(name.toUtf8());
+}
+
 QString StellariumAngle(double degrees)
 {
     constexpr long long tenthsPerDegree = 36000, tenthsPerMinute = 600;
     const long long tenths = std::llround(std::fabs(degrees) * tenthsPerDegree);
     return QStringLiteral("%1%2d%3'%4\"")
-        .arg(degrees < 0 && tenths != 0 ? QStringLiteral("-") : QStringLiteral("+"))
-        .arg(tenths / tenthsPerDegree)
-        .arg(tenths % tenthsPerDegree / tenthsPerMinute, 2, 10, QLatin1Char('0'))
-        .arg(double(tenths % tenthsPerMinute) / 10, 4, 'f', 1, QLatin1Char('0'));
+        .arg(degrees < 0 && tenths != 0 ? QStringLiteral("-") : QStringLiteral("+"),
+             QString::number(tenths / tenthsPerDegree),
+             QString::number(tenths % tenthsPerDegree / tenthsPerMinute).rightJustified(2, u'0'),
+             QString::number(double(tenths % tenthsPerMinute) / 10, 'f', 1).rightJustified(4, u'0'));
 }
 
 std::vector<LandscapeFile> StellariumLandscape(const LandscapeSource& source)

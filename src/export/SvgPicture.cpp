@@ -4,6 +4,7 @@
 #include "export/LabelPlacement.h"
 #include "render/PictureLayout.h"
 #include "text/NumberText.h"
+#include "text/OutputText.h"
 #include "text/Units.h"
 
 #include <QXmlStreamWriter>
@@ -41,6 +42,8 @@ constexpr char16_t fontFamilies[]
 QString Px(double twips) { return QString::number(twips / twipsPerPixel, 'g', 10); }
 QString Number(double value) { return QString::number(value, 'g', 10); }
 QString ColourOf(Ink ink) { return QString::fromUtf16(ink == Ink::Red ? red : black); }
+
+QString NameOf(const PointRecord& p) { return DataFileText(DisplayName(p)); }
 
 class Writer {
 public:
@@ -209,7 +212,7 @@ private:
             w_.writeAttribute(QStringLiteral("r"), Number(pointRadius_px));
             w_.writeAttribute(QStringLiteral("fill"), ColourOf(IsTargetNumber(number) ? Ink::Red : Ink::Foreground));
             w_.writeAttribute(QStringLiteral("data-number"), QString::number(number));
-            w_.writeAttribute(QStringLiteral("data-name"), DisplayName(p));
+            w_.writeAttribute(QStringLiteral("data-name"), NameOf(p));
             w_.writeAttribute(QStringLiteral("data-elevation-m"), ShortestForm(p.elevation));
             w_.writeAttribute(QStringLiteral("data-azimuth-deg"), ShortestForm(p.azimuth));
             w_.writeAttribute(QStringLiteral("data-distance-m"), ShortestForm(p.distanceKm * metresPerKilometre));
@@ -236,11 +239,11 @@ private:
                     continue;
                 const PointRecord& p = table_[number];
                 const double x = p.plotX / twipsPerPixel, y = p.plotY / twipsPerPixel;
-                if (DisplayName(p).isEmpty() || x < 0 || x > pictureWidth_px || y < 0 || y > pictureHeight_px)
+                if (NameOf(p).isEmpty() || x < 0 || x > pictureWidth_px || y < 0 || y > pictureHeight_px)
                     continue;
                 numbers.push_back(number);
                 requests.push_back(
-                    {x, y, EstimatedTextWidth(DisplayName(p), nameFontSize_px), gothicHeight_em * nameFontSize_px});
+                    {x, y, EstimatedTextWidth(NameOf(p), nameFontSize_px), gothicHeight_em * nameFontSize_px});
             }
         }
         const std::vector<std::optional<LabelBox>> boxes
@@ -268,7 +271,7 @@ private:
             w_.writeAttribute(QStringLiteral("y"), Number(boxes[i]->top + gothicAscent_em * nameFontSize_px));
             w_.writeAttribute(QStringLiteral("fill"), QString::fromUtf16(black));
             w_.writeAttribute(QStringLiteral("data-number"), QString::number(numbers[i]));
-            w_.writeCharacters(DisplayName(table_[numbers[i]]));
+            w_.writeCharacters(NameOf(table_[numbers[i]]));
             w_.writeEndElement();
         }
         w_.writeEndElement();

@@ -121,7 +121,7 @@ QString PointLabel(int number, const QString& name)
 {
     const QString trimmed = Excerpt(name.trimmed());
     return trimmed.isEmpty() ? QStringLiteral("点 %1").arg(number)
-                             : QStringLiteral("点 %1「%2」").arg(number).arg(trimmed);
+                             : QStringLiteral("点 %1「%2」").arg(QString::number(number), trimmed);
 }
 
 QString Kilometres(double distance_km) { return QString::number(distance_km, 'f', 1); }
@@ -389,8 +389,7 @@ void Linter::checkPointLine(const QString& text, const DataLineRead& read)
     if (stored_.test(size_t(number)))
         add(lineNumber_, markColumn, LintSeverity::Error, u"KZ010",
             QStringLiteral("点番号 %1 は %2 行目でも使われています。後のこの行が使われ、%2 行目は使われません")
-                .arg(number)
-                .arg(source.line),
+                .arg(QString::number(number), QString::number(source.line)),
             text);
     stored_.set(size_t(number));
     source = {lineNumber_, text, markColumn, ColumnOf(fields.latitude, text)};
@@ -546,15 +545,13 @@ void Linter::checkDraw()
                 label()
                     + QStringLiteral(
                           "は視点から %1 km 離れています（%2 km を超えています）。座標の打ち間違いではありませんか")
-                          .arg(Kilometres(d_km))
-                          .arg(farthestPoint_km),
+                          .arg(Kilometres(d_km), GeneralForm(farthestPoint_km)),
                 source.text);
         else if (d_km * metresPerKilometre < nearestPoint_m)
             add(source.line, source.latitudeColumn, LintSeverity::Warning, u"KZ104",
                 label()
                     + QStringLiteral("は視点から %1 m しか離れていません（%2 m 未満）")
-                          .arg(QString::number(d_km * metresPerKilometre, 'f', 1))
-                          .arg(nearestPoint_m),
+                          .arg(QString::number(d_km * metresPerKilometre, 'f', 1), GeneralForm(nearestPoint_m)),
                 source.text);
 
         const double r = heights.refractionDivisor;
@@ -579,8 +576,8 @@ void Linter::checkDraw()
         const auto pair = [&] {
             return PointLabel(segment.toNumber, b.pointName)
                 + QStringLiteral("と前の点 %1（%2 行目）")
-                      .arg(segment.fromNumber)
-                      .arg(sources_[size_t(segment.fromNumber)].line);
+                      .arg(QString::number(segment.fromNumber),
+                           QString::number(sources_[size_t(segment.fromNumber)].line));
         };
         const bool surelyNear = std::fabs(b.latitude - a.latitude) < surelyNearSpan_deg
             && std::fabs(b.longitude - a.longitude) < surelyNearSpan_deg;
@@ -592,8 +589,7 @@ void Linter::checkDraw()
                 pair()
                     + QStringLiteral("の間が %1 km あります（線で結ぶ点は %2 km 以内のはずです）。"
                                      "座標の打ち間違いではありませんか")
-                          .arg(Kilometres(apart_km))
-                          .arg(longestSegment_km),
+                          .arg(Kilometres(apart_km), GeneralForm(longestSegment_km)),
                 source.text);
         const double span_deg = std::fabs(b.azimuth - a.azimuth);
         if (span_deg > widestSegment_deg) {
@@ -629,8 +625,7 @@ LintResult Linter::finish(LineReadStatus status)
         f.code = QStringLiteral("KZ102");
         f.message = QStringLiteral("緯度か経度に 60 以上の分・秒がある点の行が %1 行中 %2 行あります。"
                                    "10 進の度で書かれているようです。DD.MMSSs（度・分・秒）で書いて下さい")
-                        .arg(convertedPointLines_)
-                        .arg(sexagesimalFaultLines_);
+                        .arg(QString::number(convertedPointLines_), QString::number(sexagesimalFaultLines_));
         findings_.push_back(f);
     }
     if (stored_.none())

@@ -55,11 +55,10 @@ QString DmsText(double degrees)
     const auto tenths = static_cast<long long>(std::llround(std::fabs(degrees) * tenthsPerDegree));
     const long long tenthsPerMinute = 600;
     return QStringLiteral("%1%2°%3′%4.%5″")
-        .arg(degrees < 0 ? QStringLiteral("-") : QString())
-        .arg(tenths / static_cast<long long>(tenthsPerDegree))
-        .arg(tenths / tenthsPerMinute % 60, 2, 10, QChar(u'0'))
-        .arg(tenths % tenthsPerMinute / 10, 2, 10, QChar(u'0'))
-        .arg(tenths % 10);
+        .arg(degrees < 0 ? QStringLiteral("-") : QString(),
+             QString::number(tenths / static_cast<long long>(tenthsPerDegree)),
+             QString::number(tenths / tenthsPerMinute % 60).rightJustified(2, u'0'),
+             QString::number(tenths % tenthsPerMinute / 10).rightJustified(2, u'0'), QString::number(tenths % 10));
 }
 
 void CheckCoordinate(std::vector<FieldFinding>& findings, QStringView line, const CoordinateReading& c, bool swapped,
@@ -106,10 +105,8 @@ void CheckCoordinate(std::vector<FieldFinding>& findings, QStringView line, cons
 QString Excerpt(QStringView text)
 {
     constexpr qsizetype longestExcerpt = 40;
+    // Controls are left to the output, which shows them by its own rule.
     QString excerpt = text.left(longestExcerpt).toString();
-    for (QChar& c : excerpt)
-        if (c.category() == QChar::Other_Control)
-            c = QChar::ReplacementCharacter;
     if (text.size() > longestExcerpt)
         excerpt += u'…';
     return excerpt;

@@ -20,8 +20,7 @@ struct FieldFinding {
     QString message;
 };
 
-/// A written value as a message quotes it: at most a few dozen characters,
-/// control characters shown as U+FFFD.
+/// A written value as a message quotes it: at most a few dozen characters.
 QString Excerpt(QStringView text);
 
 /// Column (from 1) of a view into `line`.

@@ -1,16 +1,14 @@
 #include "render/ImageFile.h"
 
+#include "io/FileWrite.h"
+
+#include <QBuffer>
 #include <QImage>
-#include <QSaveFile>
 
 bool WriteBitmap(const QImage& image, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!image.save(&file, "BMP")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "BMP") && WriteFileAtomically(path, bytes);
 }

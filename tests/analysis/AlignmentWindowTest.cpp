@@ -155,6 +155,29 @@ TEST_F(AlignmentWindowTest, RefusesAnEndBeforeTheStartAndARangeOfAHundredYears)
     });
 }
 
+TEST_F(AlignmentWindowTest, RefusesAViewpointBeyondTheStandardAtmosphereAsTheCommandDoes)
+{
+    drawSample(takao);
+    for (const char* elevation : {"9000.1", "-500.1"}) {
+        field("Text3")->setText(QString::fromLatin1(elevation));
+        trigger("MNUDE");
+        const CommandRun command = RunBinary(QStringLiteral("kzpano-align"),
+                                             {samplePath(takao), QStringLiteral("--viewpoint"), field("Text1")->text(),
+                                              field("Text2")->text(), QString::fromLatin1(elevation),
+                                              QStringLiteral("--target"), QStringLiteral("6")});
+        ASSERT_EQ(command.exitCode, 1) << elevation;
+        const bool came = inWindow<AlignmentWindow>("MNUKS", [&](AlignmentWindow* shown) {
+            Fill(shown, {6, 2026, {}, {}, 2, 2, {}});
+            SeenMessage refusal;
+            AnswerNextMessage(refusal);
+            Find<QPushButton>(shown, "cmdSearch")->click();
+            EXPECT_EQ(QStringLiteral("kzpano-align: ") + refusal.text + u'\n', command.err) << elevation;
+            EXPECT_EQ(Find<ListTable>(shown, "lstCrossings")->rowCount(), 0) << "nothing searched";
+        });
+        EXPECT_TRUE(came) << elevation;
+    }
+}
+
 // What the search's progress dialog showed before its cancel button was pressed.
 struct SeenProgress {
     bool shown = false;

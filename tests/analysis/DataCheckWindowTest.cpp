@@ -133,4 +133,18 @@ TEST_F(DataCheckWindowTest, AFileThatCannotBeReadAnyMoreSaysSo)
     EXPECT_TRUE(focusBackIn("Text1"));
 }
 
+// Nothing in a list cell shows a control; U+FFFD stands where one was.
+TEST_F(DataCheckWindowTest, ShowsEachControlOfAQuotedNameAsOneReplacementCharacter)
+{
+    files.writeBytes(QStringLiteral("names.kzd"), ControlNamesKzd(true));
+    open(QStringLiteral("names.kzd"));
+    ASSERT_TRUE(focusBackIn("Text1"));
+    const bool came = inWindow<DataCheckWindow>("MNUKC", [&](DataCheckWindow* shown) {
+        const QString messages = ColumnOf(Find<ListTable>(shown, "lstFindings"), Message).join(u'\n');
+        for (const ControlName& name : ControlNames())
+            EXPECT_TRUE(messages.contains(u'「' + name.dataFile + u'」')) << name.terminal.toStdString();
+    });
+    EXPECT_TRUE(came);
+}
+
 }  // namespace

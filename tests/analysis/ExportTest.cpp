@@ -73,7 +73,14 @@ TEST_F(ExportTest, WritesEachKindAsKzpanoExportDoesWithTheVerdictsOfTheMarginLas
          "view.svg",
          {format, QStringLiteral("svg"), visibility, margin, QStringLiteral("10")},
          false},
-        {"landscape", nullptr, 1, "takao", {format, QStringLiteral("stellarium"), visibility}, true},
+        // The window takes the dip and the time zone the place keeps, as the command does unless told otherwise.
+        {"landscape",
+         nullptr,
+         1,
+         "takao",
+         {format, QStringLiteral("stellarium"), visibility, QStringLiteral("--fill"), QStringLiteral("dip"),
+          QStringLiteral("--timezone"), QStringLiteral("Asia/Tokyo")},
+         true},
         {"horizon CSV", nullptr, 2, "skyline.csv", {format, QStringLiteral("horizon-csv")}, false},
         {"SVG after a margin of 100 m",
          "100",
@@ -115,34 +122,49 @@ TEST_F(ExportTest, WritesEachKindAsKzpanoExportDoesWithTheVerdictsOfTheMarginLas
 TEST_F(ExportTest, AFailedWriteSaysSoAndLeavesWhatWasThere)
 {
     drawSample(takao);
-    // A landscape whose horizon list cannot be written: a folder stands where the file goes.
+    // A folder of the user's, not a landscape: a folder stands where the horizon list goes.
     const QString land = files.path(QStringLiteral("land"));
     ASSERT_TRUE(QDir().mkpath(land + QStringLiteral("/horizon.txt")));
     files.writeBytes(QStringLiteral("land/landscape.ini"), "old");
     ASSERT_TRUE(QDir().mkpath(files.path(QStringLiteral("sub"))));
+    ASSERT_TRUE(QDir().mkpath(files.path(QStringLiteral("gone"))));
+    const auto folderBecomesAFile = [&](const char* name) {
+        return [this, name] {
+            QDir(files.path(QString::fromLatin1(name))).removeRecursively();
+            files.writeBytes(QString::fromLatin1(name), "x");
+        };
+    };
     const struct {
         const char* what;
         int typeIndex;
         const char* name;
         std::function<void()> afterOk;
-        const char16_t* message;
+        QString message;
     } cases[] = {
         {"a picture whose folder went away", 0, "sub/view.svg",
-         [&] { QDir(files.path(QStringLiteral("sub"))).removeRecursively(); }, u"SVG画像を保存出来ませんでした"},
-        {"a landscape over one that cannot be replaced", 1, "land", {}, u"Stellarium の風景を保存出来ませんでした"},
+         [&] { QDir(files.path(QStringLiteral("sub"))).removeRecursively(); },
+         QStringLiteral("SVG画像を保存出来ませんでした")},
+        {"a landscape whose folder cannot be made", 1, "gone/land", folderBecomesAFile("gone"),
+         QStringLiteral("Stellarium の風景を保存出来ませんでした")},
+        {"a landscape over a folder that is not one", 1, "land", {},
+         QStringLiteral("kzpano が書き出した風景のフォルダではないため、置き換えませんでした: ") + land},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const SeenMessage failure = exportAs(c.typeIndex, QString::fromLatin1(c.name), c.afterOk);
-        EXPECT_EQ(failure.text, QString::fromUtf16(c.message));
+        EXPECT_EQ(failure.text, c.message);
         EXPECT_EQ(failure.title, QStringLiteral("エラー"));
         EXPECT_TRUE(focusBackIn("Text1"));
     }
     EXPECT_FALSE(QFile::exists(files.path(QStringLiteral("sub/view.svg"))));
-    EXPECT_EQ(ContentOf(land + QStringLiteral("/landscape.ini")), "old") << "the old landscape stays whole";
-    EXPECT_EQ(QDir(land).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+    EXPECT_EQ(ContentOf(land + QStringLiteral("/landscape.ini")), "old") << "the user's folder stays whole";
+    EXPECT_EQ(QDir(land).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{QStringLiteral("horizon.txt"), QStringLiteral("landscape.ini")}))
-        << "nothing half-written is left";
+        << "nothing is added to it";
+    EXPECT_EQ(QDir(QFileInfo(land).path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(
+                  QStringLiteral(".kzpano-")),
+              QStringList())
+        << "no temporary folder is left";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "QStringPrinter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -71,6 +73,18 @@ const StormKey stormKeys[] = {
     {Qt::Key_Z, Qt::ControlModifier},
 };
 
+// Whether a button shows itself pressed between the storm's events: only a click
+// on its way is (an access key's, which comes on a timer), since every press the
+// storm sends is released at once.
+bool ClickOnItsWay()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](QWidget* w) {
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        return button && button->isDown();
+    });
+}
+
 class EventStormTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -93,12 +107,14 @@ protected:
                 window->show();
             }
         }
-        // What the last events still have on their way (a click that comes on a timer, a draw
-        // it starts) plays out now, and any window it brings up is closed as the storm would.
+        // What the last events left on their way plays out now, and any window it brings up is
+        // closed as the storm would, from inside that window's own loop.
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [this] { closeTopWindow(); });
-        closer.start(10);
-        QTest::qWait(500);
+        closer.start(1);
+        do
+            QTest::qWait(1);
+        while (ClickOnItsWay() || topWindow() != window.get());
         closer.stop();
     }
 
@@ -118,6 +134,12 @@ private:
         const int level = QThread::currentThread()->loopLevel();
         if (tickLevel >= level) {
             QTimer::singleShot(0, qApp, [this] { tick(); });
+            return;
+        }
+        // A button pressed by its access key clicks a moment later, on a timer: the storm waits for
+        // that click, so that the same seed takes the same path however busy the machine is.
+        if (ClickOnItsWay()) {
+            QTimer::singleShot(1, qApp, [this] { tick(); });
             return;
         }
         const int outerLevel = tickLevel;

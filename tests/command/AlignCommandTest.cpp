@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -196,6 +197,65 @@ TEST(AlignCommandBinary, WrongCallsAndBrokenFilesFailWithOneLine)
         EXPECT_EQ(run.err.count(u'\n'), c.exitCode == 2 ? 3 : 1)
             << call << ": one line, plus the usage for a wrong call";
     }
+}
+
+TEST(AlignCommand, ViewpointElevationsBeyondTheStandardAtmosphereAreRefusedWithOneLine)
+{
+    TestFiles files;
+    const QString at = QStringLiteral("2026-12-21T16:12:16");
+    const QStringList oneDay = {QStringLiteral("--target"),   QStringLiteral("6"),    QStringLiteral("--from"),
+                                QStringLiteral("2026-12-21"), QStringLiteral("--to"), QStringLiteral("2026-12-21")};
+    const struct {
+        const char* how;
+        std::function<QStringList(const QString& elevation)> arguments;
+    } ways[] = {
+        {"the file's viewpoint line",
+         [&](const QString& elevation) {
+             return QStringList{
+                        files.writeKzd(QStringLiteral("v") + elevation + QStringLiteral(".kzd"),
+                                       {QStringLiteral("高尾山 35.37310 139.14370 ") + elevation + QStringLiteral(" X"),
+                                        QStringLiteral("剣ヶ峰 35.21380 138.43390 3776 &006"),
+                                        QStringLiteral("尾根 35.31526 139.04054 1020 &100")})}
+             + oneDay;
+         }},
+        {"--viewpoint in a search",
+         [&](const QString& elevation) {
+             return QStringList{takao, QStringLiteral("--viewpoint"), QStringLiteral("35.37310"),
+                                QStringLiteral("139.14370"), elevation}
+             + oneDay;
+         }},
+        {"--viewpoint with --at",
+         [&](const QString& elevation) {
+             return QStringList{
+                 QStringLiteral("-"),        QStringLiteral("--at"),      at,       QStringLiteral("--viewpoint"),
+                 QStringLiteral("35.37310"), QStringLiteral("139.14370"), elevation};
+         }},
+        {"--site",
+         [&](const QString& elevation) {
+             return QStringList{QStringLiteral("--at"),  at,       QStringLiteral("--site"), QStringLiteral("35.6"),
+                                QStringLiteral("139.2"), elevation};
+         }},
+    };
+    const struct {
+        const char* elevation;
+        bool accepted;
+    } edges[] = {{"-500", true}, {"9000", true}, {"-500.1", false}, {"9000.1", false}, {"-1000000", false}};
+    for (const auto& way : ways)
+        for (const auto& edge : edges) {
+            const CommandRun run = RunInProcess(way.arguments(QString::fromLatin1(edge.elevation)));
+            const std::string call = std::string(way.how) + " at " + edge.elevation;
+            if (edge.accepted) {
+                EXPECT_EQ(run.exitCode, 0) << call << ": " << run.err.toStdString();
+                EXPECT_FALSE(run.out.isEmpty()) << call;
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 1) << call;
+            EXPECT_TRUE(run.out.isEmpty()) << call;
+            EXPECT_EQ(run.err,
+                      QStringLiteral("kzpano-align: 眺望位置の標高が範囲外のため太陽と月の位置を計算できません。"
+                                     "-500～9000 の値を設定して下さい\n"))
+                << call;
+        }
 }
 
 TEST(AlignCommand, HelpPrintsTheUsage)

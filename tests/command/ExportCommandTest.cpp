@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -132,13 +133,27 @@ double DegreesOf(const QString& angle)
     return m.captured(1) == u"-" ? -degrees : degrees;
 }
 
+// The horizon list of a landscape folder: (azimuth, altitude) in its order.
+std::vector<std::pair<double, double>> HorizonListOf(const QString& folder)
+{
+    std::vector<std::pair<double, double>> list;
+    for (const QString& line : ContentOf(folder + QStringLiteral("/horizon.txt")).split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList c = line.split(QRegularExpression(QStringLiteral("\\s+")));
+        EXPECT_EQ(c.size(), 2) << line.toStdString();
+        if (c.size() == 2)
+            list.emplace_back(c[0].toDouble(), c[1].toDouble());
+    }
+    return list;
+}
+
 TEST(ExportCommandBinary, StellariumLandscapeReadsBackAsTheSkyline)
 {
     TestFiles files;
     const QString folder = files.path(QStringLiteral("landscapes/daibosatsu"));
-    const CommandRun run
-        = Export({daibosatsu, QStringLiteral("--format"), QStringLiteral("stellarium"), QStringLiteral("--output"),
-                  folder, QStringLiteral("--fill"), QStringLiteral("dip"), QStringLiteral("--visibility")});
+    const CommandRun run = Export({daibosatsu, QStringLiteral("--format"), QStringLiteral("stellarium"),
+                                   QStringLiteral("--output"), folder, QStringLiteral("--visibility")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
 
@@ -158,21 +173,17 @@ TEST(ExportCommandBinary, StellariumLandscapeReadsBackAsTheSkyline)
     EXPECT_NEAR(DegreesOf(location.at(QStringLiteral("latitude"))), viewpoint.latitude_deg, 0.05 / 3600);
     EXPECT_NEAR(DegreesOf(location.at(QStringLiteral("longitude"))), viewpoint.longitude_deg, 0.05 / 3600);
     EXPECT_EQ(location.at(QStringLiteral("altitude")), u"2057");
+    EXPECT_EQ(location.at(QStringLiteral("timezone")), u"Asia/Tokyo");
 
-    // The horizon list: the whole circle, the skyline where the CSV has it, the dip elsewhere.
+    // The horizon list: the whole circle, the skyline where the CSV has it, the dip elsewhere and
+    // where the skyline falls below it (down the near slope at 194.977°, to −6.37°).
     const std::map<double, HorizonRow> csv
         = HorizonOf(Export({daibosatsu, QStringLiteral("--format"), QStringLiteral("horizon-csv")}).out);
     const double dip_deg = SeaHorizonDip_deg(2057, 14.7);
-    std::vector<std::pair<double, double>> list;
-    for (const QString& line : ContentOf(folder + QStringLiteral("/horizon.txt")).split(u'\n')) {
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const QStringList c = line.split(QRegularExpression(QStringLiteral("\\s+")));
-        ASSERT_EQ(c.size(), 2) << line.toStdString();
-        list.emplace_back(c[0].toDouble(), c[1].toDouble());
-    }
+    const std::vector<std::pair<double, double>> list = HorizonListOf(folder);
     ASSERT_GT(list.size(), 720u);
     int onTheSkyline = 0;
+    int raised = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         const auto [azimuth, altitude] = list[i];
         EXPECT_TRUE(azimuth != 0 && azimuth != 180);
@@ -182,12 +193,15 @@ TEST(ExportCommandBinary, StellariumLandscapeReadsBackAsTheSkyline)
         const auto row = csv.lower_bound(azimuth - 5e-6);
         if (row != csv.end() && std::fabs(row->first - azimuth) <= 5e-6) {
             ++onTheSkyline;
-            EXPECT_NEAR(altitude, row->second.elevation_deg, 5e-6) << azimuth;
+            raised += row->second.elevation_deg < dip_deg;
+            EXPECT_NEAR(altitude, std::max(row->second.elevation_deg, dip_deg), 5e-6) << azimuth;
         } else if (azimuth < csv.begin()->first || azimuth > csv.rbegin()->first) {
             EXPECT_NEAR(altitude, dip_deg, 5e-6) << azimuth;
         }
     }
     EXPECT_EQ(size_t(onTheSkyline), csv.size());
+    EXPECT_GT(raised, 0);
+    EXPECT_LT(csv.lower_bound(194.97658)->second.elevation_deg, -6);
 
     // The gazetteer names every target at its azimuth and elevation angle, with its verdict.
     const std::map<int, QHash<QString, QString>> table = TableOf(daibosatsu);
@@ -212,6 +226,81 @@ TEST(ExportCommandBinary, StellariumLandscapeReadsBackAsTheSkyline)
     EXPECT_EQ(labels.size(), size_t(targets));
     EXPECT_TRUE(
         ContentOf(folder + QStringLiteral("/description.ja.utf8")).contains(QStringLiteral("大菩薩嶺からの眺望")));
+}
+
+TEST(ExportCommandBinary, StellariumTimeZoneAndFillFollowTheirOptions)
+{
+    TestFiles files;
+    const QString viewpoint = QStringLiteral("--viewpoint"), timeZone = QStringLiteral("--timezone");
+    // 高尾山's latitude at 121°59′ and at 122° east: just outside and just inside Japan's seas.
+    const QStringList west{viewpoint, QStringLiteral("35.37310"), QStringLiteral("121.59000"), QStringLiteral("599")};
+    const QStringList east{viewpoint, QStringLiteral("35.37310"), QStringLiteral("122.00000"), QStringLiteral("599")};
+    const struct {
+        QStringList options;
+        const char* zone;  ///< nullptr for no key
+    } cases[] = {
+        {{}, "Asia/Tokyo"},
+        {{timeZone, QStringLiteral("Europe/London")}, "Europe/London"},
+        {west, nullptr},
+        {east, "Asia/Tokyo"},
+        {west + QStringList{timeZone, QStringLiteral("Asia/Shanghai")}, "Asia/Shanghai"},
+    };
+    for (const auto& c : cases) {
+        const QString folder = files.path(QStringLiteral("l"));
+        const CommandRun run = Export(QStringList{takao, QStringLiteral("--format"), QStringLiteral("stellarium"),
+                                                  QStringLiteral("--output"), folder}
+                                      + c.options);
+        const std::string call = c.options.join(u' ').toStdString();
+        ASSERT_EQ(run.exitCode, 0) << call << ": " << run.err.toStdString();
+        const auto location
+            = IniSection(ContentOf(folder + QStringLiteral("/landscape.ini")), QStringLiteral("location"));
+        if (c.zone)
+            EXPECT_EQ(location.count(QStringLiteral("timezone")) ? location.at(QStringLiteral("timezone")) : QString(),
+                      QString::fromLatin1(c.zone))
+                << call;
+        else
+            EXPECT_EQ(location.count(QStringLiteral("timezone")), 0u) << call;
+    }
+
+    // With the horizontal the list holds the skyline as it is, the near slope below the horizontal too.
+    const QString folder = files.path(QStringLiteral("zero"));
+    ASSERT_EQ(Export({daibosatsu, QStringLiteral("--format"), QStringLiteral("stellarium"), QStringLiteral("--output"),
+                      folder, QStringLiteral("--fill"), QStringLiteral("zero")})
+                  .exitCode,
+              0);
+    const std::vector<std::pair<double, double>> list = HorizonListOf(folder);
+    const auto slope = std::find_if(list.begin(), list.end(), [](const auto& v) { return v.first == 194.97658; });
+    ASSERT_NE(slope, list.end());
+    EXPECT_LT(slope->second, -6);
+    EXPECT_EQ(list.front().second, 0) << "the horizontal where no line is";
+}
+
+TEST(ExportCommandBinary, ReplacesALandscapeOfItsOwnAndOneAnEarlierVersionWroteWithoutTheMarker)
+{
+    TestFiles files;
+    const QString folder = files.path(QStringLiteral("takao"));
+    const QString marker = folder + QStringLiteral("/.kzpano-landscape");
+    auto exportOf = [&](const QString& sample) {
+        return Export(
+            {sample, QStringLiteral("--format"), QStringLiteral("stellarium"), QStringLiteral("--output"), folder});
+    };
+    ASSERT_EQ(exportOf(takao).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(marker).isFile());
+    const struct {
+        const char* what;
+        bool withMarker;
+    } cases[] = {{"its own", true}, {"an earlier version's", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.withMarker) {
+            ASSERT_TRUE(QFile::remove(marker));
+        }
+        const CommandRun run = exportOf(c.withMarker ? daibosatsu : takao);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(ContentOf(folder + QStringLiteral("/landscape.ini")).contains(QStringLiteral("daibosatsu")),
+                  c.withMarker);
+        EXPECT_TRUE(QFileInfo(marker).isFile());
+    }
 }
 
 TEST(ExportCommandBinary, SvgCarriesTheTablesValuesAndRenders)
@@ -288,6 +377,8 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
     TestFiles files;
     const QString broken = files.writeKzd(QStringLiteral("broken.kzd"), {QStringLiteral("山 35.1 139.1 10 &000")});
     const QString notAFolder = files.writeBytes(QStringLiteral("plain"), "x");
+    ASSERT_TRUE(QDir().mkpath(files.path(QStringLiteral("Documents"))));
+    const QString usersFile = files.writeBytes(QStringLiteral("Documents/notes.txt"), "mine");
     const QString svg = QStringLiteral("svg"), csv = QStringLiteral("horizon-csv"), st = QStringLiteral("stellarium");
     const QString format = QStringLiteral("--format"), output = QStringLiteral("--output");
     struct Case {
@@ -314,6 +405,13 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
          2,
          QStringLiteral("--fill には")},
         {{takao, format, svg, QStringLiteral("--labels"), QStringLiteral("some")}, 2, QStringLiteral("--labels には")},
+        {{takao, format, st, output, files.path(QStringLiteral("l")), QStringLiteral("--timezone"),
+          QStringLiteral("Asia/Tokio")},
+         2,
+         QStringLiteral("--timezone の「Asia/Tokio」はタイムゾーンの名前ではありません")},
+        {{takao, format, svg, QStringLiteral("--timezone"), QStringLiteral("Asia/Tokyo")},
+         2,
+         QStringLiteral("--timezone は --format stellarium にだけ")},
         {{takao, format, svg, QStringLiteral("--margin"), QStringLiteral("5")}, 2, QStringLiteral("--visibility")},
         {{takao, format, st}, 2, QStringLiteral("--output FOLDER")},
         {{takao, format, st, output, QStringLiteral("-")}, 2, QStringLiteral("--output FOLDER")},
@@ -323,6 +421,10 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
          1,
          QStringLiteral("データファイルを開けませんでした")},
         {{takao, format, st, output, notAFolder}, 1, QStringLiteral("フォルダを作れませんでした")},
+        {{takao, format, st, output, files.path(QStringLiteral("Documents"))},
+         1,
+         QStringLiteral("kzpano が書き出した風景のフォルダではないため、置き換えませんでした: ")
+             + files.path(QStringLiteral("Documents"))},
         {{takao, format, svg, output, notAFolder + QStringLiteral("/x.svg")},
          1,
          QStringLiteral("書き込めませんでした")},
@@ -337,6 +439,11 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
         EXPECT_EQ(run.err.count(u'\n'), c.exitCode == 2 ? 2 : 1) << call;
     }
     EXPECT_EQ(ContentOf(notAFolder), u"x") << "a failed export leaves the file as it was";
+    EXPECT_EQ(
+        QDir(files.path(QStringLiteral("Documents"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("notes.txt")})
+        << "a folder that is not a landscape is left untouched";
+    EXPECT_EQ(ContentOf(usersFile), u"mine");
 }
 
 TEST(ExportCommand, HelpNamesEveryFormatAndOption)
@@ -345,7 +452,7 @@ TEST(ExportCommand, HelpNamesEveryFormatAndOption)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("usage: kzpano-export FILE --format")));
     for (const char* word : {"horizon-csv", "stellarium", "svg", "--output", "--viewpoint", "--step", "--fill",
-                             "--labels", "--visibility", "--margin"})
+                             "--timezone", "--labels", "--visibility", "--margin"})
         EXPECT_TRUE(run.out.contains(QString::fromLatin1(word))) << word;
 }
 

@@ -58,7 +58,7 @@ TEST(LintCommandBinary, ExitsBySeverityAndRefusesWrongCallsAndUnreadableFiles)
          2,
          0,
          2,
-         QStringLiteral("--viewpoint: 未入力の項目があります")},
+         QStringLiteral("--viewpoint には緯度・経度・標高の 3 つの数値を指定して下さい")},
         {{QStringLiteral("-"), QStringLiteral("-")}, 2, 0, 2, QStringLiteral("1 度しか読めません")},
         {{}, 2, 0, 2, QStringLiteral("FILE が指定されていません")},
     };

@@ -229,6 +229,40 @@ TEST(VolumeIndexOf, IsTheVolumeWithTheLongestRootThatHoldsTheDirectory)
     EXPECT_EQ(VolumeIndexOf({}, QStringLiteral("/home")), -1);
 }
 
+TEST(VolumesOf, ListEachRootOnceInOrderAndTheRootFolderWhereNoVolumeIsMountedThere)
+{
+    struct Case {
+        const char* what;
+        QList<Mount> mounted;
+        QStringList labels;  ///< the drive list, in its order
+    };
+    const auto m = [](const char* root, const char* name) { return Mount{Latin(root), Latin(name)}; };
+    const Case cases[] = {
+        {"a machine",
+         {m("/work", "/dev/vdb"), m("/", "/dev/vda"), m("/proc", "/proc")},
+         {QStringLiteral("/ [/dev/vda]"), QStringLiteral("/proc"), QStringLiteral("/work [/dev/vdb]")}},
+        {"a chroot: no root in the table",
+         {m("/work", "/dev/vdb"), m("/proc", "/proc")},
+         {QStringLiteral("/"), QStringLiteral("/proc"), QStringLiteral("/work [/dev/vdb]")}},
+        {"an empty table", {}, {QStringLiteral("/")}},
+        {"a folder mounted over twice",
+         {m("/", "/"), m("/tmp", "tmpfs"), m("/tmp", "tmpfs")},
+         {QStringLiteral("/"), QStringLiteral("/tmp [tmpfs]")}},
+    };
+    for (const Case& c : cases) {
+        const QList<Volume> volumes = VolumesOf(c.mounted);
+        QStringList labels;
+        for (const Volume& v : volumes)
+            labels << v.label;
+        EXPECT_EQ(labels, c.labels) << c.what;
+        // Every folder lies on a volume, and a mounted one on its own.
+        EXPECT_EQ(VolumeIndexOf(volumes, QStringLiteral("/home/user")), 0) << c.what;
+        if (c.labels.size() > 2) {
+            EXPECT_EQ(VolumeIndexOf(volumes, QStringLiteral("/work/w16d")), 2) << c.what;
+        }
+    }
+}
+
 TEST(MountedVolumes, HoldTheVolumeOfTheCurrentDirectory)
 {
     const QList<Volume> volumes = MountedVolumes();

@@ -6,6 +6,7 @@
 #include "ModalAnswer.h"
 #include "QStringPrinter.h"
 #include "TestFiles.h"
+#include "dialogs/FileChoice.h"
 #include "dialogs/frmFA.h"
 #include "dialogs/frmFO.h"
 
@@ -242,7 +243,15 @@ TEST_P(BothDialogs, StartsHiddenInTheProgramsDirectoryWithItsFirstTypeListed)
     EXPECT_EQ(Texts(controls().filF), QStringList{withExtension(GetParam().open ? "b" : "a")});
     EXPECT_EQ(controls().lblDirName->text(), directory);
     EXPECT_EQ(controls().txtFileName->text(), QString());
-    EXPECT_EQ(controls().drvF->currentData().toString(), QStorageInfo(directory).rootPath());
+    // The volume that holds it: in a chroot, whose mount table has no root, the root folder.
+    const QList<Volume> volumes = MountedVolumes();
+    const int volume = VolumeIndexOf(volumes, directory);
+    ASSERT_GE(volume, 0);
+    EXPECT_EQ(controls().drvF->currentData().toString(), volumes[volume].rootPath);
+    const QStorageInfo mounted(directory);
+    if (mounted.isValid()) {
+        EXPECT_EQ(volumes[volume].rootPath, mounted.rootPath());
+    }
 }
 
 TEST_P(BothDialogs, EachTypeListsItsKindsWhateverTheirCaseAndLeavesTheNameAlone)

@@ -222,7 +222,7 @@ TEST(LintDataFile, FindingsCarryTheirDecodedLine)
     EXPECT_EQ(result.findings[0].lineText.mid(result.findings[0].column - 1, 1), QStringLiteral("&"));
 }
 
-TEST(LintDataFile, MessagesQuoteAShortPrintableExcerpt)
+TEST(LintDataFile, MessagesQuoteAShortExcerptWithItsControlsForTheOutputToShow)
 {
     // A field with control characters and no end, as a binary file gives.
     const QString line = QStringLiteral("山Ｃ 35.20100 \x1b[2J") + QString(5000, u'9') + QStringLiteral("&002");
@@ -233,7 +233,7 @@ TEST(LintDataFile, MessagesQuoteAShortPrintableExcerpt)
     ASSERT_EQ(result.findings.size(), 1u);
     const QString& message = result.findings[0].message;
     EXPECT_LT(message.size(), 120) << message.toStdString();
-    EXPECT_FALSE(message.contains(u'\x1b')) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("「\x1b[2J9"))) << message.toStdString();
     EXPECT_EQ(result.findings[0].lineText, line) << "the line itself stays as read";
 }
 
