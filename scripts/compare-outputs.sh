@@ -3,7 +3,7 @@
 # file and a file of awkward names with two builds' programs, and compares
 # each run's standard output, standard error, exit code and written files
 # byte for byte. Usage: scripts/compare-outputs.sh OLD_BIN_DIR NEW_BIN_DIR
-# (each holding kzpano-table, kzpano-export, kzpano-lint, kzpano-align;
+# (each holding kzpano-table, kzpano-export, kzpano-lint, kzpano-align, kzpano-convert;
 # NEW_BIN_DIR also kzpano-bench-datafile). Prints each run that differs.
 set -uo pipefail
 old=$(realpath "$1") new=$(realpath "$2")
@@ -42,7 +42,9 @@ for f in "$work"/in/*.kzd; do
          "$n.lint|kzpano-lint $f"
          "$n.lint-json|kzpano-lint $f --format json"
          "$n.align|kzpano-align $f --target 0 --year 2024 --body sun"
-         "$n.stdin|kzpano-table - < $f")
+         "$n.stdin|kzpano-table - < $f"
+         "$n.geojson|kzpano-convert $f --to geojson"
+         "$n.convert-csv|kzpano-convert $f --to csv --visibility")
 done
 takao=$work/in/takao-fuji.kzd
 runs+=("limit.viewpoint|kzpano-table $takao --viewpoint 95 139 0"
