@@ -12,11 +12,12 @@ build=$1 seconds=$2
 
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/{data-file-reader,number-texts,draw-computation} "$build"/{corpus,findings,logs}
+mkdir -p "$seeds"/{data-file-reader,number-texts,draw-computation,data-check} "$build"/{corpus,findings,logs}
 
 for sample in samples/*.kzd; do
   name=$(basename "$sample" .kzd)
   cp "$sample" "$seeds/data-file-reader/"
+  cp "$sample" "$seeds/data-check/"
   # The draw takes six field lines before the file: the sample's own viewpoint, the default options, zoom R.
   viewpoint=$(LC_ALL=C awk '$NF == "X" { print $2; print $3; print $4 }' "$sample" | tail -n 3)
   { printf '%s\n' "$viewpoint" 0 14.7 0; cat "$sample"; } >"$seeds/draw-computation/$name"
@@ -28,9 +29,10 @@ done
 
 started=$build/logs/started
 touch "$started"
-declare -A dictionary=([data-file-reader]=data-file [number-texts]=number-texts [draw-computation]=data-file)
+declare -A dictionary=([data-file-reader]=data-file [number-texts]=number-texts [draw-computation]=data-file
+  [data-check]=data-file)
 declare -A pid
-for harness in data-file-reader number-texts draw-computation; do
+for harness in data-file-reader number-texts draw-computation data-check; do
   mkdir -p "$build/corpus/$harness"
   # shellcheck disable=SC2086 # FUZZ_FLAGS holds several flags
   "$build/fuzz/kzpano-fuzz-$harness" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 ${FUZZ_FLAGS:-} \
@@ -40,7 +42,7 @@ for harness in data-file-reader number-texts draw-computation; do
 done
 
 failed=0
-for harness in data-file-reader number-texts draw-computation; do
+for harness in data-file-reader number-texts draw-computation data-check; do
   status=0
   wait "${pid[$harness]}" || status=$?
   last=$(grep -E '^#[0-9]+.* cov: ' "$build/logs/$harness.log" | tail -n 1)

@@ -15,7 +15,6 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -37,16 +36,19 @@ DataCheckWindow::DataCheckWindow(QWidget* parent, const QString& path, const Lin
     SetBackground(this, windowGrey());
 
     Named(AddLabel(this, QStringLiteral("データファイル: ") + path, 240, 255, 10140, 300), "lblFile");
-    std::map<LintSeverity, int> counts;
-    for (const LintFinding& f : findings_)
-        ++counts[f.severity];
-    QString summary = findings_.empty()
-        ? QStringLiteral("指摘はありません")
-        : QStringLiteral("%1 件（%2 %3、%4 %5、%6 %7）")
-              .arg(QString::number(findings_.size()), SeverityWord(LintSeverity::Error),
-                   QString::number(counts[LintSeverity::Error]), SeverityWord(LintSeverity::Warning),
-                   QString::number(counts[LintSeverity::Warning]), SeverityWord(LintSeverity::Note),
-                   QString::number(counts[LintSeverity::Note]));
+    const auto count = [&result](LintSeverity severity) { return result.countBySeverity[size_t(severity)]; };
+    const qsizetype total = qsizetype(findings_.size()) + result.findingsLeftOut;
+    QString summary = total == 0 ? QStringLiteral("指摘はありません")
+                                 : QStringLiteral("%1 件（%2 %3、%4 %5、%6 %7）")
+                                       .arg(QString::number(total), SeverityWord(LintSeverity::Error),
+                                            QString::number(count(LintSeverity::Error)),
+                                            SeverityWord(LintSeverity::Warning),
+                                            QString::number(count(LintSeverity::Warning)),
+                                            SeverityWord(LintSeverity::Note),
+                                            QString::number(count(LintSeverity::Note)));
+    if (result.findingsLeftOut > 0)
+        summary += QStringLiteral("　最初の %1 件を示します（ほか %2 件）")
+                       .arg(QString::number(findings_.size()), QString::number(result.findingsLeftOut));
     if (const std::optional<DrawStatusMessage> message = MessageOf(result.drawStatus))
         summary += QStringLiteral("　眺望位置から見た点検はしていません: ") + message->text;
     Named(AddLabel(this, summary, 240, 600, 10140, 300, captionBlue()), "lblSummary");

@@ -15,6 +15,9 @@ class DataCheckWindow : public QDialog {
     Q_OBJECT
 
 public:
+    /// The list holds at most this many findings, the first ones; the rest are counted.
+    static constexpr qsizetype listedFindings = 10000;
+
     /// Lists the findings of `result`, the check of the data file at `path`.
     DataCheckWindow(QWidget* parent, const QString& path, const LintResult& result);
 

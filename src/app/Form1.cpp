@@ -479,7 +479,15 @@ void Form1::CheckDataFile()
     LintInputs inputs{std::nullopt, form2().treeHeightText(), form2().refractionDivisorText()};
     if (IsNumericText(Text1->text()) && IsNumericText(Text2->text()) && IsNumericText(Text3->text()))
         inputs.viewpoint = std::array<QString, 3>{Text1->text(), Text2->text(), Text3->text()};
-    const LintResult result = LintDataFile(state_.dataFilePath, inputs);
+    LintResult result;
+    RunInBackground(this, QStringLiteral("データの点検"), QStringLiteral("データファイルを点検しています"),
+                    [&](const TaskProgress& progress) {
+                        result = LintDataFile(state_.dataFilePath, inputs, progress, DataCheckWindow::listedFindings);
+                    });
+    if (result.status == LineReadStatus::Cancelled) {
+        activated();
+        return;
+    }
     if (result.status != LineReadStatus::Read) {
         ShowFailure(this, Messages::dataFileNotOpened());
         activated();

@@ -99,6 +99,7 @@ std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& argumen
                 return WrongCall(
                     QStringLiteral("%1 には値が %2 つ必要です").arg(argument, QString::number(spec->values)));
             parsed.options.insert(argument, arguments.mid(i + 1, spec->values));
+            parsed.repeated[argument].append(arguments.mid(i + 1, spec->values));
             i += spec->values;
         }
     }
@@ -263,6 +264,11 @@ std::variant<ParsedArguments, int> BeginRun(const Program& program, const QStrin
 int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction run)
 {
     QCoreApplication application(argc, argv);
+    return RunInApplication(argc, argv, program, run);
+}
+
+int RunInApplication(int argc, char* argv[], const Program& program, CommandFunction run)
+{
     // Unbuffered: every write reaches the system at once, and a failed one is remembered.
     QFile in, out, err;
     in.open(0, QIODevice::ReadOnly);

@@ -5,11 +5,8 @@
 #include "text/OutputText.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <algorithm>
 
 namespace Command {
 
@@ -78,31 +75,100 @@ namespace {
         return Failure{exitWrongCall, option + QStringLiteral(": ") + message->text};
     }
 
-    QString TextLines(const std::vector<LintFinding>& findings)
+    QString TextLine(const LintFinding& f)
     {
-        QString text;
-        for (const LintFinding& f : findings)
-            text += TerminalText(QStringLiteral("%1:%2:%3: %4: %5 [%6]")
-                                     .arg(f.file, QString::number(f.line), QString::number(f.column),
-                                          SeverityName(f.severity), f.message, f.code))
-                + u'\n';
-        return text;
+        // One call, so that no value is read again for markers; shown as a terminal may show it.
+        return TerminalText(QStringLiteral("%1:%2:%3: %4: %5 [%6]")
+                                .arg(f.file, QString::number(f.line), QString::number(f.column),
+                                     SeverityName(f.severity), f.message, f.code))
+            + u'\n';
     }
 
-    QByteArray JsonArray(const std::vector<LintFinding>& findings)
+    // Appends one element of the array as QJsonDocument writes it within an
+    // array: each of its lines indented once more.
+    void AppendJsonElement(QByteArray& out, const LintFinding& f)
     {
-        QJsonArray array;
-        for (const LintFinding& f : findings)
-            array.append(QJsonObject{
-                {QStringLiteral("file"), f.file},
-                {QStringLiteral("line"), double(f.line)},
-                {QStringLiteral("column"), double(f.column)},
-                {QStringLiteral("severity"), SeverityName(f.severity)},
-                {QStringLiteral("code"), f.code},
-                {QStringLiteral("message"), f.message},
-            });
-        return QJsonDocument(array).toJson(QJsonDocument::Indented);
+        // A new object each time: one whose values are replaced keeps the old ones' room.
+        const QJsonObject object{
+            {QStringLiteral("file"), f.file},
+            {QStringLiteral("line"), double(f.line)},
+            {QStringLiteral("column"), double(f.column)},
+            {QStringLiteral("severity"), SeverityName(f.severity)},
+            {QStringLiteral("code"), f.code},
+            {QStringLiteral("message"), f.message},
+        };
+        const QByteArray written = QJsonDocument(object).toJson(QJsonDocument::Indented);
+        // Strings hold no raw line end; the object's last one ends the element.
+        const QByteArrayView lines = QByteArrayView(written).chopped(1);
+        for (qsizetype start = 0; start < lines.size();) {
+            qsizetype end = lines.indexOf('\n', start);
+            if (end < 0)
+                end = lines.size();
+            out.append("    ").append(lines.sliced(start, end - start));
+            if (end < lines.size())
+                out.append('\n');
+            start = end + 1;
+        }
     }
+
+    // The findings on standard output as they come, in blocks: the stream is unbuffered.
+    class FindingWriter {
+    public:
+        FindingWriter(Format format, QIODevice& out)
+            : format_(format)
+            , out_(out)
+        {
+        }
+
+        void write(const LintFinding& f)
+        {
+            if (f.severity == LintSeverity::Error)
+                anyError_ = true;
+            if (format_ == Format::Text) {
+                pendingText_ += TextLine(f);  // turned into UTF-8 a block at a time
+            } else {
+                pending_ += any_ ? ",\n" : "[\n";
+                AppendJsonElement(pending_, f);
+            }
+            any_ = true;
+            if (pending_.size() + pendingText_.size() >= block_bytes)
+                flush();
+        }
+
+        /// Writes what is left; false when some of the output was lost.
+        [[nodiscard]] bool finish()
+        {
+            if (format_ == Format::Json)
+                pending_ += any_ ? "\n]\n" : "[\n]\n";
+            flush();
+            return !failed_;
+        }
+
+        bool failed() const { return failed_; }
+        bool anyError() const { return anyError_; }
+
+    private:
+        static constexpr qsizetype block_bytes = qsizetype{64} * 1024;
+
+        void flush()
+        {
+            if (!pendingText_.isEmpty()) {
+                pending_ += pendingText_.toUtf8();
+                pendingText_.resize(0);  // keeps its room for the next block
+            }
+            if (!failed_ && !pending_.isEmpty() && out_.write(pending_) != pending_.size())
+                failed_ = true;
+            pending_.resize(0);
+        }
+
+        Format format_;
+        QIODevice& out_;
+        QByteArray pending_;
+        QString pendingText_;
+        bool any_ = false;
+        bool anyError_ = false;
+        bool failed_ = false;
+    };
 
 }  // namespace
 
@@ -128,34 +194,34 @@ int RunLintCommand(const QStringList& arguments, Streams& streams)
     if (const std::optional<Failure> problem = DrawOptionProblem(inputs))
         return Fail(lintProgram, streams, *problem);
 
-    std::vector<LintFinding> findings;
+    FindingWriter writer(format, streams.out);
+    const LintFindingSink onFinding = [&writer](const LintFinding& f) { writer.write(f); };
+    // Output that cannot be written stops the reading.
+    const LintReading reading{[&writer](qint64, qint64) { return !writer.failed(); }};
     bool anyUnreadable = false;
     for (const QString& file : given.positional) {
-        LintResult result;
+        LintStatus status;
         if (file == u"-") {
-            result = LintDataFile(streams.in, file, inputs);
+            status = StreamLintFindings(streams.in, file, inputs, onFinding, reading);
         } else {
             QFile named(file);
-            result = named.open(QIODevice::ReadOnly) ? LintDataFile(named, file, inputs)
-                                                     : LintResult{LineReadStatus::CannotOpen, {}, {}};
+            status = named.open(QIODevice::ReadOnly) ? StreamLintFindings(named, file, inputs, onFinding, reading)
+                                                     : LintStatus{LineReadStatus::CannotOpen, {}};
         }
-        if (result.status != LineReadStatus::Read) {
+        if (writer.failed())
+            break;
+        if (status.status != LineReadStatus::Read) {
             // One line without the usage: the call was right, the file is not.
             Warn(lintProgram, streams, Messages::dataFileNotOpened() + QStringLiteral(": ") + file);
             anyUnreadable = true;
-            continue;
         }
-        std::move(result.findings.begin(), result.findings.end(), std::back_inserter(findings));
     }
 
-    const QByteArray output = format == Format::Json ? JsonArray(findings) : TextLines(findings).toUtf8();
-    if (const std::optional<Failure> failure = WriteOutput(QStringLiteral("-"), output, streams))
-        return Fail(lintProgram, streams, *failure);
+    if (!writer.finish())
+        return Fail(lintProgram, streams, {exitBadData, QStringLiteral("標準出力に書き込めませんでした")});
     if (anyUnreadable)
         return exitWrongCall;
-    const bool anyError = std::any_of(findings.begin(), findings.end(),
-                                      [](const LintFinding& f) { return f.severity == LintSeverity::Error; });
-    return anyError ? exitBadData : exitSuccess;
+    return writer.anyError() ? exitBadData : exitSuccess;
 }
 
 }  // namespace Command

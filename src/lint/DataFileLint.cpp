@@ -10,12 +10,14 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
-#include <string_view>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -156,19 +158,76 @@ QString SeverityWord(LintSeverity severity)
 
 namespace {
 
-// One pass over the lines, then the checks of the whole file and its draw.
+// Each thread's table, lent to one check at a time and cleared for it as a
+// draw clears its table: the names keep their room, and a new table costs
+// more than reading a small file. A check within a check gets its own.
+class TableLoan {
+public:
+    TableLoan()
+    {
+        if (lent_) {
+            own_ = std::make_unique<PointTable>();
+            return;
+        }
+        lent_ = true;
+        threadTable().clear();
+    }
+    ~TableLoan()
+    {
+        if (!own_)
+            lent_ = false;
+    }
+    TableLoan(const TableLoan&) = delete;
+    TableLoan& operator=(const TableLoan&) = delete;
+
+    PointTable& table() { return own_ ? *own_ : threadTable(); }
+
+private:
+    static PointTable& threadTable()
+    {
+        thread_local PointTable table;
+        return table;
+    }
+    static thread_local inline bool lent_ = false;
+    std::unique_ptr<PointTable> own_;
+};
+
+// A pass over the lines, then the checks of the whole file and its draw.
+// While its findings fit in memory the first pass checks every line and
+// holds the findings; once they do not, it only gathers what the checks of
+// the whole file need, and a second pass checks the lines again and says
+// each finding at its line.
 class Linter {
 public:
-    Linter(const QString& file, const LintInputs& inputs)
+    Linter(const QString& file, const LintInputs& inputs, const LintFindingSink& onFinding, qsizetype held_bytes)
         : file_(file)
         , inputs_(inputs)
+        , onFinding_(onFinding)
+        , held_bytes_(held_bytes)
     {
     }
 
     void take(const ShiftJisLine& line);
-    LintResult finish(LineReadStatus status);
+    /// After the first pass: whether the file must be read again.
+    bool endFirstPass();
+    void endSecondPass();
+    DrawStatus drawStatus() const { return drawStatus_; }
 
 private:
+    enum class Pass {
+        Checking,   ///< the first, holding the findings
+        Gathering,  ///< the first, beyond what can be held
+        Telling,    ///< the second
+    };
+    // Where a finding goes among those of its line and column: the lines'
+    // own first, then those of the whole file in the order they are made,
+    // the unused viewpoint lines among them.
+    enum Rank { lineRank, fileRank, unusedViewpointRank, drawRank };
+    struct RankedFinding {
+        LintFinding finding;
+        Rank rank;
+    };
+
     // The line that last stored a point number.
     struct Source {
         qsizetype line = 0;
@@ -184,6 +243,14 @@ private:
     void add(qsizetype line, qsizetype column, LintSeverity severity, const char16_t* code, const QString& message,
              const QString& text);
     void add(const FieldFinding& finding, qsizetype line, const QString& text);
+    void takeLine(const ShiftJisLine& line);
+    void noteEncoding(const ShiftJisLine& line);
+    void notePointLine(const QString& text, const DataLineRead& read);
+    void addUnusedViewpoint(const ViewpointSource& unused, qsizetype usedLine);
+    void checkWholeFile();
+    static bool ByPlace(const RankedFinding& a, const RankedFinding& b);
+    void tell(std::vector<RankedFinding>& findings);
+    void tellUpToThisLine();
     void checkBytes(const ShiftJisLine& line);
     void checkIgnoredLine(const QString& text);
     void checkPointLine(const QString& text, const DataLineRead& read);
@@ -195,16 +262,25 @@ private:
 
     QString file_;
     LintInputs inputs_;
-    std::vector<LintFinding> findings_;
+    const LintFindingSink& onFinding_;
+    qsizetype held_bytes_;
+    Pass pass_ = Pass::Checking;
+    Rank rank_ = lineRank;
+    std::vector<RankedFinding> findings_;  // held, or of this line in the second pass
+    qsizetype heldSize_bytes_ = 0;
+    std::vector<RankedFinding> fileFindings_;  // for the second pass, by line and column
+    size_t fileFindingsTold_ = 0;
     qsizetype lineNumber_ = 0;
     QString firstLineText_;  // for the findings about the whole file
 
-    PointTable points_;
+    TableLoan table_;
+    PointTable& points_ = table_.table();
     PointNumbers stored_;
     std::vector<Source> sources_ = std::vector<Source>(pointTableSize);
     ViewpointScan scan_;
-    std::vector<ViewpointSource> viewpointLines_;  // every one taken, in order
-    std::optional<ViewpointSource> stopLine_;      // where the viewpoint pass stopped
+    std::vector<ViewpointSource> viewpointLines_;   // every one taken, in order, while checking
+    std::optional<ViewpointSource> lastViewpoint_;  // the one taken last
+    std::optional<ViewpointSource> stopLine_;       // where the viewpoint pass stopped
     DrawStatus drawStatus_ = DrawStatus::Drawn;
 
     // The share of point lines with minutes or seconds of 60 or more.
@@ -220,7 +296,12 @@ private:
 void Linter::add(qsizetype line, qsizetype column, LintSeverity severity, const char16_t* code, const QString& message,
                  const QString& text)
 {
-    findings_.push_back({file_, line, column, severity, QString::fromUtf16(code), message, text});
+    // The codes are literals: no copy of their characters.
+    const QString codeText = QString::fromRawData(reinterpret_cast<const QChar*>(code),
+                                                  qsizetype(std::char_traits<char16_t>::length(code)));
+    findings_.push_back({{file_, line, column, severity, codeText, message, text}, rank_});
+    if (pass_ == Pass::Checking)
+        heldSize_bytes_ += qsizetype(sizeof(RankedFinding)) + 2 * (message.size() + text.size());
 }
 
 void Linter::add(const FieldFinding& finding, qsizetype line, const QString& text)
@@ -230,21 +311,50 @@ void Linter::add(const FieldFinding& finding, qsizetype line, const QString& tex
 
 void Linter::take(const ShiftJisLine& line)
 {
+    takeLine(line);
+    switch (pass_) {
+    case Pass::Checking:
+        if (heldSize_bytes_ + qsizetype(viewpointLines_.size() * sizeof(ViewpointSource)) > held_bytes_) {
+            pass_ = Pass::Gathering;
+            findings_ = {};
+            viewpointLines_ = {};
+        }
+        break;
+    case Pass::Gathering:
+        break;
+    case Pass::Telling:
+        tellUpToThisLine();
+        break;
+    }
+}
+
+void Linter::takeLine(const ShiftJisLine& line)
+{
     ++lineNumber_;
     if (lineNumber_ == 1)
         firstLineText_ = line.text;
+    const bool checking = pass_ != Pass::Gathering;
     if (line.overlong) {
-        add(lineNumber_, 1, LintSeverity::Error, u"KZ007",
-            QStringLiteral("この行は長すぎる（%1 バイトを超える）ため、読み飛ばされます").arg(longestLine_bytes),
-            QString());
+        if (checking)
+            add(lineNumber_, 1, LintSeverity::Error, u"KZ007",
+                QStringLiteral("この行は長すぎる（%1 バイトを超える）ため、読み飛ばされます").arg(longestLine_bytes),
+                QString());
         return;
     }
-    checkBytes(line);
+    if (pass_ != Pass::Telling)
+        noteEncoding(line);
+    if (checking)
+        checkBytes(line);
     const QString& text = line.text;
     const DataLineRead read = ReadDataLine(text, points_, scan_);
     switch (read.viewpoint) {
     case ViewpointLine::Taken:
-        viewpointLines_.push_back({lineNumber_, text});
+        if (pass_ == Pass::Checking)
+            viewpointLines_.push_back({lineNumber_, text});
+        else if (pass_ == Pass::Telling && lastViewpoint_ && lineNumber_ != lastViewpoint_->line)
+            addUnusedViewpoint({lineNumber_, text}, lastViewpoint_->line);
+        if (pass_ != Pass::Telling)
+            lastViewpoint_ = ViewpointSource{lineNumber_, text};
         break;
     case ViewpointLine::Unsplittable:
         stopLine_ = ViewpointSource{lineNumber_, text};
@@ -254,12 +364,42 @@ void Linter::take(const ShiftJisLine& line)
         break;
     }
 
-    if (IsIgnoredLine(text))
-        checkIgnoredLine(text);
-    else if (text.contains(pointMark))
-        checkPointLine(text, read);
-    else if (!text.contains(viewpointMark))
-        checkOtherLine(text);
+    if (checking) {
+        if (IsIgnoredLine(text))
+            checkIgnoredLine(text);
+        else if (text.contains(pointMark))
+            checkPointLine(text, read);
+        else if (!text.contains(viewpointMark))
+            checkOtherLine(text);
+    }
+    notePointLine(text, read);
+}
+
+// The state the checks of later lines and of the whole file read.
+void Linter::notePointLine(const QString& text, const DataLineRead& read)
+{
+    if (!read.values)
+        return;
+    const int number = *read.number;
+    const LeadingFields& fields = *read.fields;
+    const PointFieldValues& values = *read.values;
+    ++convertedPointLines_;
+    const bool latitudeOver = HasSexagesimalFault(SplitPackedDms(values.latitude));
+    if (latitudeOver || HasSexagesimalFault(SplitPackedDms(values.longitude))) {
+        ++sexagesimalFaultLines_;
+        if (!firstSexagesimalFault_)
+            firstSexagesimalFault_ = LintFinding{file_,
+                                                 lineNumber_,
+                                                 ColumnOf(latitudeOver ? fields.latitude : fields.longitude, text),
+                                                 LintSeverity::Warning,
+                                                 {},
+                                                 {},
+                                                 text};
+    }
+    if (!read.stored)
+        return;
+    stored_.set(size_t(number));
+    sources_[size_t(number)] = {lineNumber_, text, text.indexOf(pointMark) + 1, ColumnOf(fields.latitude, text)};
 }
 
 void Linter::checkBytes(const ShiftJisLine& line)
@@ -283,9 +423,14 @@ void Linter::checkBytes(const ShiftJisLine& line)
                 line.text);
         }
     }
+}
 
+void Linter::noteEncoding(const ShiftJisLine& line)
+{
     // One line of Japanese in Shift-JIS is almost never valid UTF-8, so the first such line decides.
     if (allNonAsciiLinesUtf8_) {
+        const qsizetype from
+            = lineNumber_ == 1 && line.bytes.startsWith(utf8ByteOrderMark) ? utf8ByteOrderMark.size() : 0;
         const QByteArrayView rest = line.bytes.sliced(from);
         if (HasNonAscii(rest)) {
             allNonAsciiLinesUtf8_ = IsValidUtf8(rest);
@@ -368,31 +513,19 @@ void Linter::checkPointLine(const QString& text, const DataLineRead& read)
                                      values.latitude_deg};
     const CoordinateReading longitude{longitudeField, fields.longitude, SplitPackedDms(values.longitude),
                                       values.longitude_deg};
-    bool sexagesimalFault = false;
-    for (const FieldFinding& f : CheckCoordinates(text, latitude, longitude, dropped)) {
-        if (std::u16string_view(f.code) == u"KZ101") {
-            sexagesimalFault = true;
-            if (!firstSexagesimalFault_)
-                firstSexagesimalFault_ = LintFinding{file_, lineNumber_, f.column, LintSeverity::Warning, {}, {}, text};
-        }
+    for (const FieldFinding& f : CheckCoordinates(text, latitude, longitude, dropped))
         add(f, lineNumber_, text);
-    }
-    ++convertedPointLines_;
-    if (sexagesimalFault)
-        ++sexagesimalFaultLines_;
     for (const FieldFinding& f : CheckPointElevation(text, fields, values.elevation, dropped))
         add(f, lineNumber_, text);
 
     if (!read.stored)
         return;
-    Source& source = sources_[size_t(number)];
+    const Source& source = sources_[size_t(number)];
     if (stored_.test(size_t(number)))
         add(lineNumber_, markColumn, LintSeverity::Error, u"KZ010",
             QStringLiteral("点番号 %1 は %2 行目でも使われています。後のこの行が使われ、%2 行目は使われません")
                 .arg(QString::number(number), QString::number(source.line)),
             text);
-    stored_.set(size_t(number));
-    source = {lineNumber_, text, markColumn, ColumnOf(fields.latitude, text)};
 }
 
 void Linter::checkOtherLine(const QString& text)
@@ -424,7 +557,7 @@ void Linter::checkViewpointLines()
                                  "「データファイルを開けませんでした」となります")
                 + viewpointChecksLeftOut(),
             stopLine_->text);
-    } else if (viewpointLines_.empty()) {
+    } else if (!lastViewpoint_) {
         if (inputs_.viewpoint)
             add(1, 1, LintSeverity::Note, u"KZ011",
                 QStringLiteral("視点の行（「X」を含む行）がありません。与えられた視点で検査します"), QString());
@@ -432,17 +565,25 @@ void Linter::checkViewpointLines()
             add(1, 1, LintSeverity::Error, u"KZ011",
                 QStringLiteral("視点の行（「X」を含む行）がありません") + viewpointChecksLeftOut(), QString());
     }
-    if (viewpointLines_.empty())
+    if (!lastViewpoint_)
         return;
-    const ViewpointSource& used = viewpointLines_.back();
-    for (size_t i = 0; i + 1 < viewpointLines_.size(); ++i) {
-        const ViewpointSource& unused = viewpointLines_[i];
-        add(unused.line, unused.text.indexOf(viewpointMark) + 1, LintSeverity::Warning, u"KZ011",
-            QStringLiteral("視点の行が複数あります。最後の %1 行目が使われ、この行は使われません").arg(used.line),
-            unused.text);
-    }
+    const ViewpointSource& used = *lastViewpoint_;
+    // The second pass finds the unused ones again.
+    for (size_t i = 0; i + 1 < viewpointLines_.size(); ++i)
+        addUnusedViewpoint(viewpointLines_[i], used.line);
+    rank_ = drawRank;
     if (!stopLine_)
         checkUsedViewpoint(used);
+}
+
+void Linter::addUnusedViewpoint(const ViewpointSource& unused, qsizetype usedLine)
+{
+    const Rank rank = rank_;
+    rank_ = unusedViewpointRank;
+    add(unused.line, unused.text.indexOf(viewpointMark) + 1, LintSeverity::Warning, u"KZ011",
+        QStringLiteral("視点の行が複数あります。最後の %1 行目が使われ、この行は使われません").arg(usedLine),
+        unused.text);
+    rank_ = rank;
 }
 
 void Linter::checkUsedViewpoint(const ViewpointSource& source)
@@ -521,7 +662,7 @@ void Linter::checkDraw()
         return;
     }
     drawStatus_ = DrawStatus::Drawn;
-    const Draw draw = ComputeDraw(std::move(points_), stored_, std::get<DrawParameters>(parameters));
+    const Draw draw = ComputeDraw(points_, stored_, std::get<DrawParameters>(parameters));  // the lent table stays
 
     const PointTable& table = draw.points;
     const HeightParameters& heights = draw.heights;
@@ -611,22 +752,19 @@ void Linter::checkDraw()
             QString());
 }
 
-LintResult Linter::finish(LineReadStatus status)
+void Linter::checkWholeFile()
 {
-    LintResult result;
-    result.status = status;
-    if (status != LineReadStatus::Read)
-        return result;
-
+    rank_ = fileRank;
     if (allNonAsciiLinesUtf8_ && firstUtf8Line_)
-        findings_.push_back(*firstUtf8Line_);
+        add(firstUtf8Line_->line, firstUtf8Line_->column, firstUtf8Line_->severity, u"KZ002", firstUtf8Line_->message,
+            firstUtf8Line_->lineText);
     if (2 * sexagesimalFaultLines_ > convertedPointLines_) {
-        LintFinding f = *firstSexagesimalFault_;
-        f.code = QStringLiteral("KZ102");
-        f.message = QStringLiteral("緯度か経度に 60 以上の分・秒がある点の行が %1 行中 %2 行あります。"
-                                   "10 進の度で書かれているようです。DD.MMSSs（度・分・秒）で書いて下さい")
-                        .arg(QString::number(convertedPointLines_), QString::number(sexagesimalFaultLines_));
-        findings_.push_back(f);
+        const LintFinding& f = *firstSexagesimalFault_;
+        add(f.line, f.column, f.severity, u"KZ102",
+            QStringLiteral("緯度か経度に 60 以上の分・秒がある点の行が %1 行中 %2 行あります。"
+                           "10 進の度で書かれているようです。DD.MMSSs（度・分・秒）で書いて下さい")
+                .arg(QString::number(convertedPointLines_), QString::number(sexagesimalFaultLines_)),
+            f.lineText);
     }
     if (stored_.none())
         add(1, 1, LintSeverity::Warning, u"KZ015",
@@ -635,34 +773,170 @@ LintResult Linter::finish(LineReadStatus status)
     checkDraw();
 
     // The findings about the whole file stand on line 1 and show it too.
-    for (LintFinding& f : findings_)
-        if (f.line == 1)
-            f.lineText = firstLineText_;
-    std::stable_sort(findings_.begin(), findings_.end(), [](const LintFinding& a, const LintFinding& b) {
-        return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
-    result.drawStatus = drawStatus_;
-    result.findings = std::move(findings_);
-    return result;
+    for (RankedFinding& f : findings_)
+        if (f.finding.line == 1)
+            f.finding.lineText = firstLineText_;
+}
+
+bool Linter::ByPlace(const RankedFinding& a, const RankedFinding& b)
+{
+    return std::tie(a.finding.line, a.finding.column, a.rank) < std::tie(b.finding.line, b.finding.column, b.rank);
+}
+
+void Linter::tell(std::vector<RankedFinding>& findings)
+{
+    if (findings.size() > 1)
+        std::stable_sort(findings.begin(), findings.end(), ByPlace);
+    for (const RankedFinding& f : findings)
+        onFinding_(f.finding);
+}
+
+bool Linter::endFirstPass()
+{
+    if (pass_ == Pass::Checking) {
+        checkWholeFile();
+        tell(findings_);
+        return false;
+    }
+    findings_.clear();
+    checkWholeFile();
+    fileFindings_ = std::move(findings_);
+    findings_.clear();
+    std::stable_sort(fileFindings_.begin(), fileFindings_.end(), ByPlace);
+
+    // The lines again from the start, as the draw reads them.
+    pass_ = Pass::Telling;
+    rank_ = lineRank;
+    lineNumber_ = 0;
+    stored_.reset();
+    sources_.assign(pointTableSize, Source());
+    scan_ = ViewpointScan();
+    return true;
+}
+
+void Linter::tellUpToThisLine()
+{
+    while (fileFindingsTold_ < fileFindings_.size() && fileFindings_[fileFindingsTold_].finding.line <= lineNumber_)
+        findings_.push_back(fileFindings_[fileFindingsTold_++]);
+    if (findings_.empty())
+        return;
+    tell(findings_);
+    findings_.clear();
+}
+
+void Linter::endSecondPass()
+{
+    // Those of lines that have gone since the first pass.
+    lineNumber_ = std::numeric_limits<qsizetype>::max();
+    tellUpToThisLine();
 }
 
 }  // namespace
 
-LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs)
+namespace {
+
+// Reads `device` once, or twice when the findings do not fit in memory.
+[[nodiscard]] LintStatus LintSeekable(QIODevice& device, const QString& fileName, const LintInputs& inputs,
+                                      const LintFindingSink& onFinding, const LintReading& reading)
 {
-    Linter linter(fileName, inputs);
-    const LineReadStatus status
-        = ForEachShiftJisLineWithBytes(device, [&](const ShiftJisLine& line) { linter.take(line); });
-    return linter.finish(status);
+    Linter linter(fileName, inputs, onFinding, reading.heldFindings_bytes);
+    const auto onLine = [&linter](const ShiftJisLine& line) { linter.take(line); };
+    const qint64 start = device.pos();
+    LintStatus outcome;
+    outcome.status = ForEachShiftJisLineWithBytes(device, onLine, reading.progress);
+    if (outcome.status != LineReadStatus::Read)
+        return outcome;
+    if (linter.endFirstPass()) {
+        if (!device.seek(start)) {
+            outcome.status = LineReadStatus::ReadError;
+            return outcome;
+        }
+        outcome.status = ForEachShiftJisLineWithBytes(device, onLine, reading.progress);
+        if (outcome.status != LineReadStatus::Read)
+            return outcome;
+        linter.endSecondPass();
+    }
+    outcome.drawStatus = linter.drawStatus();
+    return outcome;
 }
 
-LintResult LintDataFile(const QString& path, const LintInputs& inputs)
+// Copies what is left of a device that cannot be read twice (a pipe, a
+// terminal) into `copy`, open and at its start afterwards.
+[[nodiscard]] LineReadStatus Spool(QIODevice& device, QTemporaryFile& copy, const LineReadProgress& progress)
+{
+    constexpr qint64 block_bytes = qint64{64} * 1024;
+    if (!copy.open())
+        return LineReadStatus::ReadError;
+    QByteArray block(block_bytes, Qt::Uninitialized);
+    qint64 read_bytes = 0;
+    for (;;) {
+        const qint64 got = device.read(block.data(), block_bytes);
+        if (got <= 0) {
+            const auto* file = qobject_cast<QFileDevice*>(&device);
+            if (got < 0 || (file && file->error() != QFileDevice::NoError))
+                return LineReadStatus::ReadError;
+            break;
+        }
+        if (copy.write(block.constData(), got) != got)
+            return LineReadStatus::ReadError;  // no room for the copy: the input cannot be checked
+        read_bytes += got;
+        if (progress && !progress(read_bytes, 0))
+            return LineReadStatus::Cancelled;
+    }
+    return copy.flush() && copy.seek(0) ? LineReadStatus::Read : LineReadStatus::ReadError;
+}
+
+LintResult Collected(const LintStatus& status, LintResult&& result)
+{
+    result.status = status.status;
+    result.drawStatus = status.drawStatus;
+    return std::move(result);
+}
+
+// Keeps the first `kept` findings and counts them all.
+LintFindingSink Collector(LintResult& result, qsizetype kept)
+{
+    return [&result, kept](const LintFinding& finding) {
+        ++result.countBySeverity[size_t(finding.severity)];
+        if (qsizetype(result.findings.size()) < kept)
+            result.findings.push_back(finding);
+        else
+            ++result.findingsLeftOut;
+    };
+}
+
+}  // namespace
+
+LintStatus StreamLintFindings(QIODevice& device, const QString& fileName, const LintInputs& inputs,
+                              const LintFindingSink& onFinding, const LintReading& reading)
+{
+    if (!device.isSequential())
+        return LintSeekable(device, fileName, inputs, onFinding, reading);
+    QTemporaryFile copy;
+    if (const LineReadStatus spooled = Spool(device, copy, reading.progress); spooled != LineReadStatus::Read)
+        return {spooled, DrawStatus::Drawn};
+    return LintSeekable(copy, fileName, inputs, onFinding, reading);
+}
+
+LintStatus StreamLintFindings(const QString& path, const LintInputs& inputs, const LintFindingSink& onFinding,
+                              const LintReading& reading)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LintResult result;
-        result.status = LineReadStatus::CannotOpen;
-        return result;
-    }
-    return LintDataFile(file, path, inputs);
+    if (!file.open(QIODevice::ReadOnly))
+        return {LineReadStatus::CannotOpen, DrawStatus::Drawn};
+    return StreamLintFindings(file, path, inputs, onFinding, reading);
+}
+
+LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs)
+{
+    LintResult result;
+    const LintStatus status = StreamLintFindings(device, fileName, inputs, Collector(result, allLintFindings));
+    return Collected(status, std::move(result));
+}
+
+LintResult LintDataFile(const QString& path, const LintInputs& inputs, const LineReadProgress& progress, qsizetype kept)
+{
+    LintResult result;
+    const LintStatus status = StreamLintFindings(path, inputs, Collector(result, kept), {progress});
+    return Collected(status, std::move(result));
 }

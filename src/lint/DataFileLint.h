@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -46,15 +48,54 @@ struct LintInputs {
     QString refractionDivisorText = DefaultRefractionDivisorText();
 };
 
+/// How a check ended.
+struct LintStatus {
+    LineReadStatus status = LineReadStatus::Read;  ///< anything else: no findings, or only those of a first part
+    /// How the draw behind the viewpoint checks ended; they ran only when it drew.
+    DrawStatus drawStatus = DrawStatus::Drawn;
+};
+
 struct LintResult {
     LineReadStatus status = LineReadStatus::Read;  ///< anything else: no findings
     /// How the draw behind the viewpoint checks ended; they ran only when it drew.
     DrawStatus drawStatus = DrawStatus::Drawn;
-    std::vector<LintFinding> findings;  ///< by line, then column
+    std::vector<LintFinding> findings;  ///< by line, then column; the first ones when not all were kept
+    qsizetype findingsLeftOut = 0;      ///< made beyond those kept
+    /// Of every finding made, kept or not, by LintSeverity.
+    std::array<qsizetype, 3> countBySeverity{};
 };
+
+/// Told of each finding as soon as its place in the order (by line, then column) is certain.
+using LintFindingSink = std::function<void(const LintFinding& finding)>;
+
+/// Findings up to about this many bytes wait in memory for the end of the
+/// file; beyond them the file is read a second time to say them in order.
+constexpr qsizetype heldLintFindings_bytes = qsizetype{8} * 1024 * 1024;
+
+/// How a check reads its input.
+struct LintReading {
+    LineReadProgress progress = {};  ///< told after each block of each reading
+    qsizetype heldFindings_bytes = heldLintFindings_bytes;
+};
+
+/// Checks the data file read from `device` (open for reading), naming it
+/// `fileName` in the findings, and tells `onFinding` of each in order. Memory
+/// stays flat however long the file is: a file with more findings than can
+/// wait is read twice, a sequential device through a temporary copy.
+[[nodiscard]] LintStatus StreamLintFindings(QIODevice& device, const QString& fileName, const LintInputs& inputs,
+                                            const LintFindingSink& onFinding, const LintReading& reading = {});
+
+/// As above for the file at `path`, opened and closed within this call.
+[[nodiscard]] LintStatus StreamLintFindings(const QString& path, const LintInputs& inputs,
+                                            const LintFindingSink& onFinding, const LintReading& reading = {});
+
+/// Keeps every finding.
+constexpr qsizetype allLintFindings = std::numeric_limits<qsizetype>::max();
 
 /// Checks the data file read from `device` (open for reading), naming it `fileName` in the findings.
 [[nodiscard]] LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs = {});
 
-/// Checks the data file at `path`, opened and closed within this call.
-[[nodiscard]] LintResult LintDataFile(const QString& path, const LintInputs& inputs = {});
+/// Checks the data file at `path`, opened and closed within this call,
+/// keeping the first `kept` findings and counting the rest.
+[[nodiscard]] LintResult LintDataFile(const QString& path, const LintInputs& inputs = {},
+                                      const LineReadProgress& progress = {}, qsizetype kept = allLintFindings);

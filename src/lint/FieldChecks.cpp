@@ -80,7 +80,7 @@ void CheckCoordinate(std::vector<FieldFinding>& findings, QStringView line, cons
     const PackedDmsParts& parts = c.parts;
     const bool minutesOver = parts.minutes >= sexagesimalBase;
     const bool secondsOver = parts.seconds >= sexagesimalBase;
-    if (minutesOver || secondsOver)
+    if (HasSexagesimalFault(parts))
         findings.push_back({column, LintSeverity::Error, u"KZ101",
                             QStringLiteral("%1「%2」の%3が 60 以上です（%4 度 %5 分 %6 秒）。%7 として読まれます")
                                 .arg(name, written(),
@@ -101,6 +101,11 @@ void CheckCoordinate(std::vector<FieldFinding>& findings, QStringView line, cons
 }
 
 }  // namespace
+
+bool HasSexagesimalFault(const PackedDmsParts& parts)
+{
+    return parts.minutes >= sexagesimalBase || parts.seconds >= sexagesimalBase;
+}
 
 QString Excerpt(QStringView text)
 {

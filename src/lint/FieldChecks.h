@@ -44,6 +44,9 @@ struct CoordinateReading {
     double degrees;        ///< after the packed-angle conversion
 };
 
+/// Whether the minutes or the seconds of a packed angle are 60 or more.
+bool HasSexagesimalFault(const PackedDmsParts& parts);
+
 /// The layout, the minutes and seconds, and the range of both coordinates;
 /// `consequence` says what a coordinate out of range does.
 std::vector<FieldFinding> CheckCoordinates(QStringView line, const CoordinateReading& latitude,

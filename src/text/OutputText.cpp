@@ -1,5 +1,7 @@
 #include "text/OutputText.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t deleteCharacter = 0x7F;
@@ -16,6 +18,13 @@ QString Hex(char16_t unit, int digits) { return QString::number(unit, 16).toUppe
 QString OutputText(QStringView text, OutputKind kind)
 {
     if (kind == OutputKind::Json)
+        return text.toString();
+    // Most texts hold nothing to show otherwise: one copy, as millions of findings are written.
+    const bool asItIs = std::none_of(text.begin(), text.end(), [kind](QChar c) {
+        return IsControl(c)
+            || (kind == OutputKind::Terminal && (c == u'\\' || (c.unicode() >= firstC1 && c.unicode() <= lastC1)));
+    });
+    if (asItIs)
         return text.toString();
     QString shown;
     shown.reserve(text.size());

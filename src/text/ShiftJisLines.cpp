@@ -196,9 +196,23 @@ private:
     bool skippingOverlongLine_ = false;
 };
 
-// Line by line, unlike BlockReader: each line's own decoding tells whether
-// its bytes were valid, and an overlong line is passed on as one. The lines
-// are split as BlockReader splits them.
+// Makes `text` a copy of `characters`, in its own room when no one else holds it.
+void SetText(QString& text, QStringView characters)
+{
+    if (!text.isDetached()) {
+        text = characters.toString();
+        return;
+    }
+    text.resize(characters.size());
+    std::copy(characters.begin(), characters.end(), text.begin());
+}
+
+// Each line with its bytes, an overlong line passed on as one. The complete
+// lines of a block are decoded with one decoder call, as BlockReader does;
+// only a block where that call meets a bad byte, or a lone lead byte at a
+// line's end, is decoded line by line, so that each line's own decoding
+// tells whether its bytes were valid. The lines are split as BlockReader
+// splits them.
 class ByteLineReader {
 public:
     explicit ByteLineReader(const std::function<void(const ShiftJisLine& line)>& onLine)
@@ -209,10 +223,24 @@ public:
     void take(QByteArray& pending, bool inputEnded)
     {
         const QByteArrayView bytes(pending);
-        const qsizetype passed = SplitLines(
-            pending, inputEnded, skippingOverlongLine_, [&](qsizetype start, qsizetype end, bool overlong) {
-                pass(overlong ? QByteArrayView() : bytes.sliced(start, end - start), overlong);
-            });
+        spans_.clear();
+        const qsizetype passed = SplitLines(pending, inputEnded, skippingOverlongLine_,
+                                            [&](qsizetype start, qsizetype end, bool overlong) {
+                                                spans_.push_back({start, end, overlong});
+                                            });
+        for (size_t first = 0; first < spans_.size();) {
+            if (spans_[first].overlong) {
+                pass(QByteArrayView(), true);
+                ++first;
+                continue;
+            }
+            size_t last = first;
+            bool lonelyLeadBytes = false;
+            for (; last < spans_.size() && !spans_[last].overlong; ++last)
+                lonelyLeadBytes |= EndsWithLoneLeadByte(bytes.sliced(spans_[last].start, spans_[last].length()));
+            passLines(bytes, first, last, lonelyLeadBytes);
+            first = last;
+        }
         KeepRest(pending, passed, skippingOverlongLine_);
     }
 
@@ -225,6 +253,47 @@ public:
     }
 
 private:
+    struct Span {
+        qsizetype start;
+        qsizetype end;  // where its line end begins
+        bool overlong;
+        qsizetype length() const { return end - start; }
+    };
+
+    // Passes on the lines spans_[first, last), none of them overlong.
+    void passLines(QByteArrayView bytes, size_t first, size_t last, bool lonelyLeadBytes)
+    {
+        if (!lonelyLeadBytes) {
+            const qsizetype blockStart = spans_[first].start;
+            const QByteArrayView lines = bytes.sliced(blockStart, spans_[last - 1].end - blockStart);
+            // Into the same buffer block after block.
+            block_.resize(decoder_.requiredSpace(lines.size()));
+            block_.resize(decoder_.appendToBuffer(block_.data(), lines) - block_.constData());
+            if (!decoder_.hasError()) {
+                // Line ends are single bytes that decode to themselves: the bytes say how long each one is.
+                const QStringView text(block_);
+                const char16_t* const characters = text.utf16();
+                qsizetype at = 0;
+                for (size_t n = first; n < last; ++n) {
+                    qsizetype end = at;
+                    while (end < text.size() && characters[end] != u'\r' && characters[end] != u'\n')
+                        ++end;
+                    line_.bytes = bytes.sliced(spans_[n].start, spans_[n].length());
+                    SetText(line_.text, text.sliced(at, end - at));
+                    line_.invalid = false;
+                    line_.overlong = false;
+                    onLine_(line_);
+                    if (n + 1 < last)
+                        at = end + (spans_[n + 1].start - spans_[n].end);
+                }
+                return;
+            }
+            decoder_ = QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless);  // the error would stay set
+        }
+        for (size_t n = first; n < last; ++n)
+            pass(bytes.sliced(spans_[n].start, spans_[n].length()), false);
+    }
+
     void pass(QByteArrayView bytes, bool overlong)
     {
         line_.bytes = bytes;
@@ -238,6 +307,8 @@ private:
 
     const std::function<void(const ShiftJisLine& line)>& onLine_;
     QStringDecoder decoder_ = ShiftJisDecoder();
+    std::vector<Span> spans_;
+    QString block_;
     ShiftJisLine line_;
     bool skippingOverlongLine_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
@@ -30,3 +31,14 @@ private:
     QElapsedTimer clock_;
     std::unique_ptr<QProgressDialog> dialog_;
 };
+
+/// What a task tells of its progress: `done` of `total` steps (total 0 or
+/// less: no end known). False once the user has cancelled.
+using TaskProgress = std::function<bool(qint64 done, qint64 total)>;
+
+/// Runs `task` on a worker thread and waits for it while the windows repaint;
+/// once it has taken half a second, LateProgress's dialog shows, and its
+/// cancel button makes the progress `task` is told answer false. Input to the
+/// windows waits until the dialog shows, which then takes it.
+void RunInBackground(QWidget* parent, const QString& title, const QString& label,
+                     const std::function<void(const TaskProgress& progress)>& task);

@@ -89,6 +89,26 @@ TEST_F(DataCheckWindowTest, ListsWhatKzpanoLintFindsWithTheViewpointTheNextDrawW
     }
 }
 
+TEST_F(DataCheckWindowTest, ListsTheFirstTenThousandFindingsAndCountsTheRest)
+{
+    // The same point 10 006 times: each line after its first names the one before (an error), and with no
+    // obstacle the reference distance is 0 (a warning on line 1).
+    QStringList lines = {brokenLines[0]};
+    for (int i = 0; i < 10006; ++i)
+        lines << brokenLines[1];
+    openData(QStringLiteral("repeated.kzd"), lines);
+    ASSERT_TRUE(focusBackIn("Text1"));
+    const bool came = inWindow<DataCheckWindow>("MNUKC", [&](DataCheckWindow* shown) {
+        EXPECT_EQ(Find<QLabel>(shown, "lblSummary")->text(),
+                  QStringLiteral("10006 件（エラー 10005、警告 1、注記 0）　最初の 10000 件を示します（ほか 6 件）"));
+        auto* list = Find<ListTable>(shown, "lstFindings");
+        ASSERT_EQ(list->rowCount(), 10000);
+        EXPECT_EQ(list->item(0, Code)->text(), QStringLiteral("KZ130"));
+        EXPECT_EQ(list->item(9999, Line)->text(), QStringLiteral("10001")) << "the first ones, in order";
+    });
+    EXPECT_TRUE(came);
+}
+
 TEST_F(DataCheckWindowTest, DoubleClickingAFindingShowsItsLineWithTheColumnMarked)
 {
     openData(QStringLiteral("broken.kzd"), brokenLines);

@@ -1,9 +1,10 @@
-// A draw whose data file takes a while to read: the progress dialog and its cancel button.
+// A draw and a data check whose data file takes a while to read: the progress dialog and its cancel button.
 
 #include "MainWindowTesting.h"
 
 #include "PanoramaFixture.h"
 #include "QStringPrinter.h"
+#include "analysis/DataCheckWindow.h"
 #include "inspect/Form3.h"
 
 #include <QLabel>
@@ -116,6 +117,33 @@ TEST_F(LongReadTest, ShowsItsProgressAndCancellingLeavesTheWindowAsAfterARefused
     AnswerNextMessage(tryAgain);
     clickPicture(Qt::RightButton, 5561, 1392);
     EXPECT_EQ(tryAgain.text, QStringLiteral("もう一度やり直して下さい")) << "the table is empty";
+}
+
+TEST_F(LongReadTest, TheDataCheckReadsBesideTheWindowsAndCancellingOpensNoWindow)
+{
+    const QString path = openData(QStringLiteral("fixture.kzd"), fixture::lines);
+    ASSERT_TRUE(focusBackIn("Text1"));
+    EndlessDataFile endless(path);
+    ASSERT_TRUE(endless.created());
+    QString title, label, unexpected;
+    WhenModalShows([&](QWidget* modal) {
+        auto* progress = qobject_cast<QProgressDialog*>(modal);
+        ASSERT_NE(progress, nullptr) << "a long check shows its progress";
+        title = progress->windowTitle();
+        label = progress->labelText();
+        WhenModalShows([&](QWidget* other) {  // nothing more may come: no message and no list
+            unexpected = QString::fromLatin1(other->metaObject()->className()) + u' ' + other->windowTitle();
+            other->close();
+        });
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    window->CheckDataFile();
+
+    EXPECT_EQ(title, QStringLiteral("データの点検"));
+    EXPECT_EQ(label, QStringLiteral("データファイルを点検しています"));
+    EXPECT_EQ(unexpected, QString());
+    EXPECT_TRUE(focusBackIn("Text1"));
+    CancelPendingAnswers();
 }
 
 }  // namespace

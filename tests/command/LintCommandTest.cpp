@@ -8,6 +8,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+
+#include <optional>
+
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -118,6 +125,83 @@ TEST(LintCommandBinary, JsonReadsBackAsTheSameFindingsAndNamesStandardInput)
         = RunBinary(lint, {QStringLiteral("--format"), QStringLiteral("json"), Sample("takao-fuji.kzd")});
     EXPECT_EQ(clean.exitCode, 0);
     EXPECT_EQ(QJsonDocument::fromJson(clean.outBytes).array().size(), 0) << "an empty array, not nothing";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitized = true;
+#else
+constexpr bool addressSanitized = false;
+#endif
+#else
+constexpr bool addressSanitized = false;
+#endif
+
+// Runs the built program with at most `data_bytes` of data (heap included),
+// its standard output into `outPath`; nothing where the system cannot limit it.
+std::optional<int> RunWithDataLimit(const QString& name, const QStringList& arguments, const QString& inPath,
+                                    const QString& outPath, quint64 data_bytes)
+{
+#if defined(Q_OS_UNIX)
+    QProcess process;
+    process.setStandardInputFile(inPath.isEmpty() ? QProcess::nullDevice() : inPath);
+    process.setStandardOutputFile(outPath);
+    process.setChildProcessModifier([data_bytes] {
+        const rlimit limit{rlim_t(data_bytes), rlim_t(data_bytes)};
+        setrlimit(RLIMIT_DATA, &limit);
+    });
+    process.start(BinaryPath(name), arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+#else
+    return std::nullopt;
+#endif
+}
+
+TEST(LintCommandBinary, AFindingOnEveryLineOfALongFileNeedsNoMoreMemoryThanAShortOne)
+{
+    if (addressSanitized)
+        GTEST_SKIP() << "the sanitizer's own memory is beyond any data limit";
+    // 200 000 times the same point (some 7 MB): every line but the first names the one before it.
+    constexpr int repeats = 200000;
+    TestFiles files;
+    const QString path
+        = files.writeBytes(QStringLiteral("repeated.kzd"),
+                           ShiftJis(QStringLiteral("視点 35.12340 139.12340 100 X\r\n"))
+                               + ShiftJis(QStringLiteral("山Ａ 35.20000 139.00000 1500 &000\r\n")).repeated(repeats));
+    // Holding every finding took some 200 MB; reading the file twice, under 20 MB.
+    constexpr quint64 limit_bytes = quint64{64} * 1024 * 1024;
+    const struct {
+        const char* what;
+        QStringList arguments;
+        QString in;
+        QByteArray everyFinding;
+    } runs[] = {
+        {"text", {path}, {}, "[KZ010]\n"},
+        {"json", {QStringLiteral("--format"), QStringLiteral("json"), path}, {}, "\"code\": \"KZ010\""},
+        {"standard input", {QStringLiteral("-")}, path, "[KZ010]\n"},
+    };
+    for (const auto& run : runs) {
+        const QString out = files.path(QStringLiteral("out.txt"));
+        const std::optional<int> exitCode = RunWithDataLimit(lint, run.arguments, run.in, out, limit_bytes);
+        if (!exitCode)
+            GTEST_SKIP() << "no data limit on this system";
+        EXPECT_EQ(*exitCode, 1) << run.what << ": some findings are errors, and nothing ran out";
+        QFile written(out);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << run.what;
+        const QByteArray output = written.readAll();
+        EXPECT_EQ(output.count(run.everyFinding), repeats - 1) << run.what;
+        EXPECT_EQ(output.count("KZ130"), 1) << run.what << ": and the draw's finding";
+        if (run.everyFinding.startsWith('"')) {
+            EXPECT_EQ(QJsonDocument::fromJson(output).array().size(), repeats) << run.what << ": one array";
+        }
+    }
 }
 
 TEST(LintCommand, GivenViewpointAndParametersReachTheChecks)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <ostream>
 #include <vector>
 
@@ -98,6 +100,9 @@ const Case cases[] = {
     {"KZ011 more than one viewpoint line",
      Kzd(BaseWith({QStringLiteral("視点２ 35.12340 139.12340 100 X")})),
      {{"KZ011", 1, 27, warning, u"6 行目"}}},
+    {"KZ011 and KZ015 at one place come in the order of the checks",
+     Kzd({QStringLiteral("X 35.12340 139.12340 100 X"), QStringLiteral("視点２ 35.12340 139.12340 100 X")}),
+     {{"KZ015", 1, 1, warning}, {"KZ011", 1, 1, warning, u"2 行目"}}},
     {"KZ012 a point number of four digits, and one that a blank pushes past the three characters",
      Kzd(BaseWith({QStringLiteral("尾根３ 35.17100 139.04450 720 &1020"),
                    QStringLiteral("山Ｄ 35.20100 139.00200 1400 & 103")})),
@@ -208,7 +213,128 @@ TEST_P(LintCases, ReportsEachFindingAtItsLineAndColumn)
     }
 }
 
+// Reads as a pipe does: once, without a size.
+class PipeDevice : public QIODevice {
+public:
+    explicit PipeDevice(const QByteArray& bytes)
+        : bytes_(bytes)
+    {
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, qint64(bytes_.size()) - at_);
+        std::copy_n(bytes_.constData() + at_, n, data);
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 at_ = 0;
+};
+
+QString Described(const LintFinding& f)
+{
+    return QStringLiteral("%1 %2:%3:%4 %5 %6 | %7")
+        .arg(f.code, f.file, QString::number(f.line), QString::number(f.column), SeverityName(f.severity), f.message,
+             f.lineText);
+}
+
+TEST_P(LintCases, ReadTwiceOrCopiedFromAPipeTheFindingsStayTheSame)
+{
+    const Case& c = GetParam();
+    QByteArray bytes = c.file;
+    QBuffer once(&bytes);
+    ASSERT_TRUE(once.open(QIODevice::ReadOnly));
+    QStringList expected;
+    for (const LintFinding& f : LintDataFile(once, QStringLiteral("t.kzd"), c.inputs).findings)
+        expected << Described(f);
+
+    const struct {
+        const char* what;
+        bool pipe;
+        qsizetype held_bytes;
+    } ways[] = {{"held none: read twice", false, 0},
+                {"from a pipe", true, heldLintFindings_bytes},
+                {"from a pipe, read twice", true, 0}};
+    for (const auto& way : ways) {
+        PipeDevice pipe(bytes);
+        QBuffer file(&bytes);
+        QIODevice& device = way.pipe ? static_cast<QIODevice&>(pipe) : file;
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        QStringList got;
+        const LintStatus status
+            = StreamLintFindings(device, QStringLiteral("t.kzd"), c.inputs,
+                                 [&](const LintFinding& f) { got << Described(f); }, {{}, way.held_bytes});
+        EXPECT_EQ(status.status, LineReadStatus::Read) << way.what;
+        EXPECT_EQ(got, expected) << way.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, LintCases, ::testing::ValuesIn(cases));
+
+TEST(LintDataFile, KeepsTheFirstFindingsAndCountsThemAll)
+{
+    TestFiles files;
+    // Three numbers used again (errors) and two points dropped by their first character (warnings).
+    const QString path = files.writeKzd(
+        QStringLiteral("t.kzd"),
+        BaseWith({QStringLiteral("山Ａ 35.20000 139.00000 1500 &000"), QStringLiteral(" 山 35.20000 139.00000 1 &005"),
+                  QStringLiteral("山Ｂ 35.20050 139.00100 1600 &001"), QStringLiteral(" 山 35.20000 139.00000 1 &006"),
+                  QStringLiteral("山Ａ 35.20000 139.00000 1500 &000")}));
+    const LintResult all = LintDataFile(path);
+    ASSERT_EQ(all.findings.size(), 5u);
+    for (const qsizetype kept : {qsizetype(0), qsizetype(2), qsizetype(5)}) {
+        const LintResult some = LintDataFile(path, {}, {}, kept);
+        ASSERT_EQ(some.findings.size(), size_t(kept));
+        for (size_t i = 0; i < some.findings.size(); ++i)
+            EXPECT_EQ(Described(some.findings[i]), Described(all.findings[i])) << "the first ones, in order";
+        EXPECT_EQ(some.findingsLeftOut, 5 - kept);
+        EXPECT_EQ(some.countBySeverity, (std::array<qsizetype, 3>{3, 2, 0})) << "of all, kept or not";
+    }
+}
+
+TEST(LintDataFile, ACheckStartedWhileAnotherTellsItsFindingsKeepsToItsOwnFile)
+{
+    TestFiles files;
+    const QString outer
+        = files.writeKzd(QStringLiteral("outer.kzd"), BaseWith({QStringLiteral(" 山 35.2 139.0 1 &005")}));
+    const QString inner
+        = files.writeKzd(QStringLiteral("inner.kzd"), BaseWith({QStringLiteral("山Ｃ 35.30100 139.00200 1400 &002")}));
+    QStringList expectedOuter, expectedInner;
+    for (const LintFinding& f : LintDataFile(outer).findings)
+        expectedOuter << Described(f);
+    for (const LintFinding& f : LintDataFile(inner).findings)
+        expectedInner << Described(f);
+
+    QStringList gotOuter, gotInner;
+    const LintStatus status = StreamLintFindings(outer, {}, [&](const LintFinding& f) {
+        gotOuter << Described(f);
+        for (const LintFinding& g : LintDataFile(inner).findings)
+            gotInner << Described(g);
+    });
+    EXPECT_EQ(status.status, LineReadStatus::Read);
+    EXPECT_EQ(gotOuter, expectedOuter);
+    ASSERT_EQ(gotOuter.size(), 1);
+    EXPECT_EQ(gotInner, expectedInner);
+}
+
+TEST(LintDataFile, ACancelledCheckTellsNothingAndSaysSo)
+{
+    TestFiles files;
+    const QString path = files.writeKzd(QStringLiteral("t.kzd"), BaseWith({QStringLiteral(" 山 35.2 139.0 1 &005")}));
+    for (const qsizetype held_bytes : {heldLintFindings_bytes, qsizetype(0)}) {
+        int told = 0;
+        const LintStatus status = StreamLintFindings(path, {}, [&](const LintFinding&) { ++told; },
+                                                     {[](qint64, qint64) { return false; }, held_bytes});
+        EXPECT_EQ(status.status, LineReadStatus::Cancelled);
+        EXPECT_EQ(told, 0);
+    }
+}
 
 TEST(LintDataFile, FindingsCarryTheirDecodedLine)
 {
