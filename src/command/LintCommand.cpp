@@ -54,7 +54,6 @@ namespace {
     // The option values the draw would refuse, tried by the draw itself on no points.
     std::optional<Failure> DrawOptionProblem(const LintInputs& inputs)
     {
-        auto state = std::make_unique<ProgramState>();
         DrawInputs draw{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), inputs.treeHeightText,
                         inputs.refractionDivisorText};
         if (inputs.viewpoint) {
@@ -62,7 +61,11 @@ namespace {
             draw.longitudeText = (*inputs.viewpoint)[1];
             draw.elevationText = (*inputs.viewpoint)[2];
         }
-        const DrawStatus status = ComputeDrawOfReadPoints(*state, draw, PointNumbers()).status;
+        const std::variant<DrawParameters, DrawStatus> parsed = ParseDrawParameters(draw);
+        const auto* refused = std::get_if<DrawStatus>(&parsed);
+        if (!refused)
+            return std::nullopt;
+        const DrawStatus status = *refused;
         const std::optional<DrawStatusMessage> message = MessageOf(status);
         if (!message)
             return std::nullopt;
@@ -172,22 +175,16 @@ namespace {
 
 int RunLintCommand(const QStringList& arguments, Streams& streams)
 {
-    const auto parsed = ParseArguments(arguments, LintOptionSpecs());
-    if (const auto* failure = std::get_if<Failure>(&parsed))
-        return Fail(lintProgram, streams, *failure);
-    const ParsedArguments& given = std::get<ParsedArguments>(parsed);
-    if (const std::optional<int> answered = AnswerHelpOrVersion(lintProgram, given, streams))
-        return *answered;
-    if (given.positional.isEmpty())
-        return Fail(lintProgram, streams, {exitWrongCall, QStringLiteral("no FILE given")});
-    if (given.positional.count(QStringLiteral("-")) > 1)
-        return Fail(lintProgram, streams, {exitWrongCall, QStringLiteral("standard input (-) can be read only once")});
+    const auto call = BeginRun(lintProgram, arguments, LintOptionSpecs(), FileArguments::OneOrMore, streams);
+    if (const int* ended = std::get_if<int>(&call))
+        return *ended;
+    const ParsedArguments& given = std::get<ParsedArguments>(call);
 
     Format format = Format::Text;
     if (given.has(formatOption)) {
         const QString name = given.value(formatOption);
         if (name != u"text" && name != u"json")
-            return Fail(lintProgram, streams, {exitWrongCall, QStringLiteral("--format needs text or json")});
+            return Fail(lintProgram, streams, WrongCall(QStringLiteral("--format には text か json を指定して下さい")));
         format = name == u"json" ? Format::Json : Format::Text;
     }
     const auto options = DrawOptionsOf(given);

@@ -224,7 +224,7 @@ TEST(UserTextOutput, ANameThatIsNotUtf8IsRefusedAndNothingIsWritten)
             continue;
         const qsizetype lineEnd = run.err.indexOf(u'\n');
         EXPECT_TRUE(run.err.left(lineEnd).contains(QStringLiteral("は UTF-8 ではありません"))) << run.err.toStdString();
-        EXPECT_TRUE(run.err.mid(lineEnd + 1).startsWith(QStringLiteral("usage: "))) << "one line, then the usage";
+        EXPECT_TRUE(run.err.mid(lineEnd + 1).startsWith(QStringLiteral("使い方: "))) << "one line, then the usage";
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before) << c.program;
     }
