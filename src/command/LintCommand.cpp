@@ -2,11 +2,15 @@
 
 #include "lint/DataFileLint.h"
 #include "text/Messages.h"
+#include "text/NumberText.h"
 #include "text/OutputText.h"
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QJsonArray>
+#include <QStringEncoder>
+
+#include <algorithm>
 
 namespace Command {
 
@@ -72,40 +76,57 @@ namespace {
         return Failure{exitWrongCall, option + QStringLiteral(": ") + message->text};
     }
 
-    QString TextLine(const LintFinding& f)
+    // Pieces appended one by one, so that no value is read again for markers;
+    // shown as a terminal may show it.
+    void AppendTextLine(QString& out, const LintFinding& f)
     {
-        // One call, so that no value is read again for markers; shown as a terminal may show it.
-        return TerminalText(QStringLiteral("%1:%2:%3: %4: %5 [%6]")
-                                .arg(f.file, QString::number(f.line), QString::number(f.column),
-                                     SeverityName(f.severity), f.message, f.code))
-            + u'\n';
+        AppendOutputText(out, f.file, OutputKind::Terminal);
+        out.append(u':');
+        AppendDecimal(out, f.line);
+        out.append(u':');
+        AppendDecimal(out, f.column);
+        out.append(u": ").append(SeverityName(f.severity)).append(u": ");
+        AppendOutputText(out, f.message, OutputKind::Terminal);
+        out.append(u" [");
+        AppendOutputText(out, f.code, OutputKind::Terminal);
+        out.append(u"]\n");
+    }
+
+    // A JSON string as QJsonDocument writes it: written here when it holds
+    // nothing QJsonDocument escapes, else taken from QJsonDocument itself.
+    void AppendJsonString(QByteArray& out, const QString& text, QStringEncoder& utf8)
+    {
+        const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < u' ' || c == u'"' || c == u'\\' || c.isSurrogate();
+        });
+        if (!plain) {
+            const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+            out.append(QByteArrayView(array).sliced(1, array.size() - 2));  // within [ and ]
+            return;
+        }
+        out.append('"');
+        const qsizetype start = out.size();
+        out.resize(start + utf8.requiredSpace(text.size()));
+        const char* end = utf8.appendToBuffer(out.data() + start, text);
+        out.resize(end - out.constData());
+        out.append('"');
     }
 
     // Appends one element of the array as QJsonDocument writes it within an
-    // array: each of its lines indented once more.
-    void AppendJsonElement(QByteArray& out, const LintFinding& f)
+    // array: its keys in order, each line indented once more.
+    void AppendJsonElement(QByteArray& out, const LintFinding& f, QStringEncoder& utf8)
     {
-        // A new object each time: one whose values are replaced keeps the old ones' room.
-        const QJsonObject object{
-            {QStringLiteral("file"), f.file},
-            {QStringLiteral("line"), double(f.line)},
-            {QStringLiteral("column"), double(f.column)},
-            {QStringLiteral("severity"), SeverityName(f.severity)},
-            {QStringLiteral("code"), f.code},
-            {QStringLiteral("message"), f.message},
-        };
-        const QByteArray written = QJsonDocument(object).toJson(QJsonDocument::Indented);
-        // Strings hold no raw line end; the object's last one ends the element.
-        const QByteArrayView lines = QByteArrayView(written).chopped(1);
-        for (qsizetype start = 0; start < lines.size();) {
-            qsizetype end = lines.indexOf('\n', start);
-            if (end < 0)
-                end = lines.size();
-            out.append("    ").append(lines.sliced(start, end - start));
-            if (end < lines.size())
-                out.append('\n');
-            start = end + 1;
-        }
+        out.append("    {\n        \"code\": ");
+        AppendJsonString(out, f.code, utf8);
+        out.append(",\n        \"column\": ").append(QByteArray::number(f.column));
+        out.append(",\n        \"file\": ");
+        AppendJsonString(out, f.file, utf8);
+        out.append(",\n        \"line\": ").append(QByteArray::number(f.line));
+        out.append(",\n        \"message\": ");
+        AppendJsonString(out, f.message, utf8);
+        out.append(",\n        \"severity\": ");
+        AppendJsonString(out, SeverityName(f.severity), utf8);
+        out.append("\n    }");
     }
 
     // The findings on standard output as they come, in blocks: the stream is unbuffered.
@@ -122,10 +143,10 @@ namespace {
             if (f.severity == LintSeverity::Error)
                 anyError_ = true;
             if (format_ == Format::Text) {
-                pendingText_ += TextLine(f);  // turned into UTF-8 a block at a time
+                AppendTextLine(pendingText_, f);  // turned into UTF-8 a block at a time
             } else {
                 pending_ += any_ ? ",\n" : "[\n";
-                AppendJsonElement(pending_, f);
+                AppendJsonElement(pending_, f, utf8_);
             }
             any_ = true;
             if (pending_.size() + pendingText_.size() >= block_bytes)
@@ -162,6 +183,7 @@ namespace {
         QIODevice& out_;
         QByteArray pending_;
         QString pendingText_;
+        QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
         bool any_ = false;
         bool anyError_ = false;
         bool failed_ = false;
