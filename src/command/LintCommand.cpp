@@ -2,7 +2,6 @@
 
 #include "lint/DataFileLint.h"
 #include "text/Messages.h"
-#include "text/NumberText.h"
 #include "text/OutputText.h"
 
 #include <QFile>
@@ -76,20 +75,35 @@ namespace {
         return Failure{exitWrongCall, option + QStringLiteral(": ") + message->text};
     }
 
+    void AppendUtf8(QByteArray& out, QStringView text, QStringEncoder& utf8)
+    {
+        const qsizetype start = out.size();
+        out.resize(start + utf8.requiredSpace(text.size()));
+        const char* end = utf8.appendToBuffer(out.data() + start, text);
+        out.resize(end - out.constData());
+    }
+
+    void AppendTerminalUtf8(QByteArray& out, QStringView text, QStringEncoder& utf8)
+    {
+        if (ShownAsItIs(text, OutputKind::Terminal))
+            AppendUtf8(out, text, utf8);
+        else
+            AppendUtf8(out, TerminalText(text), utf8);
+    }
+
     // Pieces appended one by one, so that no value is read again for markers;
     // shown as a terminal may show it.
-    void AppendTextLine(QString& out, const LintFinding& f)
+    void AppendTextLine(QByteArray& out, const LintFinding& f, QStringEncoder& utf8)
     {
-        AppendOutputText(out, f.file, OutputKind::Terminal);
-        out.append(u':');
-        AppendDecimal(out, f.line);
-        out.append(u':');
-        AppendDecimal(out, f.column);
-        out.append(u": ").append(SeverityName(f.severity)).append(u": ");
-        AppendOutputText(out, f.message, OutputKind::Terminal);
-        out.append(u" [");
-        AppendOutputText(out, f.code, OutputKind::Terminal);
-        out.append(u"]\n");
+        AppendTerminalUtf8(out, f.file, utf8);
+        out.append(':').append(QByteArray::number(f.line)).append(':').append(QByteArray::number(f.column));
+        out.append(": ");
+        AppendUtf8(out, SeverityName(f.severity), utf8);
+        out.append(": ");
+        AppendTerminalUtf8(out, f.message, utf8);
+        out.append(" [");
+        AppendTerminalUtf8(out, f.code, utf8);
+        out.append("]\n");
     }
 
     // A JSON string as QJsonDocument writes it: written here when it holds
@@ -105,10 +119,7 @@ namespace {
             return;
         }
         out.append('"');
-        const qsizetype start = out.size();
-        out.resize(start + utf8.requiredSpace(text.size()));
-        const char* end = utf8.appendToBuffer(out.data() + start, text);
-        out.resize(end - out.constData());
+        AppendUtf8(out, text, utf8);
         out.append('"');
     }
 
@@ -143,13 +154,13 @@ namespace {
             if (f.severity == LintSeverity::Error)
                 anyError_ = true;
             if (format_ == Format::Text) {
-                AppendTextLine(pendingText_, f);  // turned into UTF-8 a block at a time
+                AppendTextLine(pending_, f, utf8_);
             } else {
                 pending_ += any_ ? ",\n" : "[\n";
                 AppendJsonElement(pending_, f, utf8_);
             }
             any_ = true;
-            if (pending_.size() + pendingText_.size() >= block_bytes)
+            if (pending_.size() >= block_bytes)
                 flush();
         }
 
@@ -170,10 +181,6 @@ namespace {
 
         void flush()
         {
-            if (!pendingText_.isEmpty()) {
-                pending_ += pendingText_.toUtf8();
-                pendingText_.resize(0);  // keeps its room for the next block
-            }
             if (!failed_ && !pending_.isEmpty() && out_.write(pending_) != pending_.size())
                 failed_ = true;
             pending_.resize(0);
@@ -182,7 +189,6 @@ namespace {
         Format format_;
         QIODevice& out_;
         QByteArray pending_;
-        QString pendingText_;
         QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
         bool any_ = false;
         bool anyError_ = false;

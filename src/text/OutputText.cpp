@@ -13,17 +13,21 @@ bool IsControl(QChar c) { return c.unicode() < firstPrintable || c.unicode() == 
 
 QString Hex(char16_t unit, int digits) { return QString::number(unit, 16).toUpper().rightJustified(digits, u'0'); }
 
-// Most texts hold nothing to show otherwise: one copy, as millions of findings are written.
+}  // namespace
+
 bool ShownAsItIs(QStringView text, OutputKind kind)
 {
-    return kind == OutputKind::Json || std::none_of(text.begin(), text.end(), [kind](QChar c) {
-               return IsControl(c)
-                   || (kind == OutputKind::Terminal
-                       && (c == u'\\' || (c.unicode() >= firstC1 && c.unicode() <= lastC1)));
-           });
+    // DEL and the C1 controls are one range.
+    const auto shownOtherwise = [kind](QChar c) {
+        const char16_t u = c.unicode();
+        if (u < firstPrintable)
+            return true;
+        if (kind == OutputKind::DataFile)
+            return u == deleteCharacter;
+        return u == u'\\' || char16_t(u - deleteCharacter) <= char16_t(lastC1 - deleteCharacter);
+    };
+    return kind == OutputKind::Json || std::none_of(text.begin(), text.end(), shownOtherwise);
 }
-
-}  // namespace
 
 void AppendOutputText(QString& out, QStringView text, OutputKind kind)
 {
