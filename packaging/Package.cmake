@@ -17,7 +17,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # plugin, the font that stands in for the Japanese gothic, and the zone data
 # that a landscape's time zone is checked against.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic, tzdata")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# TIFF photos for kzpano-overlay.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-image-formats-plugins")
 # CPack puts the summary first and indents every line; an empty line parts two paragraphs.
 set(CPACK_PACKAGE_DESCRIPTION "kzpano draws the mountains seen from a viewpoint. It reads a hand-kept list
 of surveyed points (KZD files, Shift-JIS text) and computes every point's
@@ -28,7 +29,9 @@ can be enlarged, inspected point by point and saved as a bitmap.
 
 The window program is in Japanese. The command kzpano-table prints the same
 computation as CSV, kzpano-export writes the skyline and the panorama for
-other programs, kzpano-lint checks a data file line by line, and kzpano-align
-finds the days and times when the sun or the moon rises or sets on a summit.")
+other programs, kzpano-lint checks a data file line by line, kzpano-align
+finds the days and times when the sun or the moon rises or sets on a summit,
+and kzpano-overlay lays the lines and names over the user's photo from two
+summits recognised in it.")
 
 include(CPack)

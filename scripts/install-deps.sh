@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liberfa-dev tzdata
   libgdal-dev
+  libexiv2-dev libeigen3-dev qt6-image-formats-plugins
   fonts-ipafont-gothic
   xvfb xauth
   librsvg2-bin gzip

@@ -101,6 +101,7 @@ std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& argumen
                                    + (spec->values == 1 ? QStringLiteral(" needs a value")
                                                         : QStringLiteral(" needs %1 values").arg(spec->values))};
             parsed.options.insert(argument, arguments.mid(i + 1, spec->values));
+            parsed.repeated[argument].append(arguments.mid(i + 1, spec->values));
             i += spec->values;
         }
     }
@@ -236,6 +237,11 @@ std::optional<int> AnswerHelpOrVersion(const Program& program, const ParsedArgum
 int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction run)
 {
     QCoreApplication application(argc, argv);
+    return RunInApplication(argc, argv, program, run);
+}
+
+int RunInApplication(int argc, char* argv[], const Program& program, CommandFunction run)
+{
     // Unbuffered: every write reaches the system at once, and a failed one is remembered.
     QFile in, out, err;
     in.open(0, QIODevice::ReadOnly);

@@ -62,16 +62,26 @@ struct OptionSpec {
     int values = 0;  ///< how many arguments follow it (0 for a switch)
 };
 
-/// The arguments as read: options by name (the last one given wins), the
-/// other arguments in order. "-" alone is an argument; "--" ends the options.
+/// The arguments as read: options by name (the last one given wins; every
+/// one given, in order, for an option that may be repeated), the other
+/// arguments in order. "-" alone is an argument; "--" ends the options.
 struct ParsedArguments {
     QHash<QString, QStringList> options;
+    QHash<QString, QList<QStringList>> repeated;
     QStringList positional;
     bool help = false;
     bool version = false;
 
     bool has(const QString& name) const { return options.contains(name); }
     QString value(const QString& name) const { return options.value(name).value(0); }
+    /// The first value of every time `name` was given.
+    QStringList values(const QString& name) const
+    {
+        QStringList all;
+        for (const QStringList& given : repeated.value(name))
+            all << given.value(0);
+        return all;
+    }
 };
 
 /// Reads the arguments against the options a command takes; an unknown
@@ -129,5 +139,9 @@ using CommandFunction = int (*)(const QStringList& arguments, Streams& streams);
 /// The main() of every command: the process's streams around one run, and a
 /// checked end, so that output lost on a full disk is a failure (exit 1).
 int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction run);
+
+/// RunAsProcess for a command that has made its own application object
+/// (one that paints needs a QGuiApplication).
+int RunInApplication(int argc, char* argv[], const Program& program, CommandFunction run);
 
 }  // namespace Command
