@@ -12,7 +12,8 @@ build=$1 seconds=$2
 
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/{data-file-reader,number-texts,draw-computation,data-check} "$build"/{corpus,findings,logs}
+mkdir -p "$seeds"/{data-file-reader,number-texts,draw-computation,data-check,dem-xml} "$build"/{corpus,findings,logs}
+cp fuzz/seeds/*.xml "$seeds/dem-xml/"
 
 for sample in samples/*.kzd; do
   name=$(basename "$sample" .kzd)
@@ -30,9 +31,9 @@ done
 started=$build/logs/started
 touch "$started"
 declare -A dictionary=([data-file-reader]=data-file [number-texts]=number-texts [draw-computation]=data-file
-  [data-check]=data-file)
+  [data-check]=data-file [dem-xml]=dem-xml)
 declare -A pid
-for harness in data-file-reader number-texts draw-computation data-check; do
+for harness in data-file-reader number-texts draw-computation data-check dem-xml; do
   mkdir -p "$build/corpus/$harness"
   # shellcheck disable=SC2086 # FUZZ_FLAGS holds several flags
   "$build/fuzz/kzpano-fuzz-$harness" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 ${FUZZ_FLAGS:-} \
@@ -42,7 +43,7 @@ for harness in data-file-reader number-texts draw-computation data-check; do
 done
 
 failed=0
-for harness in data-file-reader number-texts draw-computation data-check; do
+for harness in data-file-reader number-texts draw-computation data-check dem-xml; do
   status=0
   wait "${pid[$harness]}" || status=$?
   last=$(grep -E '^#[0-9]+.* cov: ' "$build/logs/$harness.log" | tail -n 1)

@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   liberfa-dev tzdata
-  libgdal-dev
+  libgdal-dev libproj-dev gdal-bin
   libexiv2-dev libeigen3-dev qt6-image-formats-plugins
   fonts-ipafont-gothic
   xvfb xauth

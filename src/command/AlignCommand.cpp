@@ -1,6 +1,7 @@
 #include "command/AlignCommand.h"
 
 #include "astro/Alignment.h"
+#include "command/TerrainOptions.h"
 #include "data/Limits.h"
 #include "text/NumberText.h"
 
@@ -38,8 +39,10 @@ const Program alignProgram{
         "  --at DATETIME             one instant, ISO 8601 such as 2003-10-17T12:30:30-07:00 (without an\n"
         "                            offset, the --tz one); with --viewpoint or --site, FILE may be - for none\n"
         "  --site LAT LON ELEV       for --at: the viewpoint in decimal degrees (north and east positive) and metres\n")
-        + DrawOptionsHelp()
-        + QStringLiteral("  --help                    show this help\n"
+        + DrawOptionsHelp() + TerrainOptionsHelp()
+        + QStringLiteral("                            (a search: the model is checked against the viewpoint;\n"
+                         "                            the target's elevation angle stays the point's)\n"
+                         "  --help                    show this help\n"
                          "  --version                 show the version\n"),
 };
 
@@ -312,6 +315,14 @@ namespace {
         const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
         if (!IsSiteElevation(draw.result.heights.viewpointElevation_m))
             return Fail(alignProgram, streams, {exitBadData, SiteElevationRefusal()});
+        const auto terrainOptions = TerrainOptionsOf(given);
+        if (const auto* failure = std::get_if<Failure>(&terrainOptions))
+            return Fail(alignProgram, streams, *failure);
+        if (const auto& t = std::get<std::optional<TerrainOptions>>(terrainOptions)) {
+            const auto terrain = OpenTerrain(*t, draw, alignProgram, streams);
+            if (const auto* failure = std::get_if<Failure>(&terrain))
+                return Fail(alignProgram, streams, *failure);
+        }
         const std::optional<AlignTarget> target
             = TargetOfPoint(draw.state->pointTable, std::get<int>(number), draw.result.heights);
         if (!target)
@@ -349,6 +360,7 @@ int RunAlignCommand(const QStringList& arguments, Streams& streams)
          {"--target", "--year", "--from", "--to", "--body", "--event", "--tz", "--pressure", "--temperature", "--at"})
         specs << OptionSpec{QString::fromLatin1(name), 1};
     specs << OptionSpec{QStringLiteral("--site"), 3};
+    specs += TerrainOptionSpecs();
     const auto parsed = ParseArguments(arguments, specs);
     if (const auto* failure = std::get_if<Failure>(&parsed))
         return Fail(alignProgram, streams, *failure);

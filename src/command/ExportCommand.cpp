@@ -1,5 +1,6 @@
 #include "command/ExportCommand.h"
 
+#include "command/TerrainOptions.h"
 #include "command/VisibilityOptions.h"
 #include "export/DrawExport.h"
 #include "text/Messages.h"
@@ -9,33 +10,39 @@ namespace Command {
 
 const Program exportProgram{
     QStringLiteral("kzpano-export"),
-    QStringLiteral("kzpano-export FILE --format horizon-csv|stellarium|svg [--output PATH] [options]"),
+    QStringLiteral("kzpano-export FILE --format horizon-csv|stellarium|svg|ridges-csv [--output PATH] [options]"),
     QStringLiteral("Writes what a draw of FILE (\"-\": standard input) sees, for other programs:\n"
                    "  horizon-csv  the skyline as CSV (UTF-8, CR LF): azimuth_deg,elevation_deg,distance_m,segment\n"
                    "  stellarium   a folder PATH holding a polygonal landscape for Stellarium\n"
                    "  svg          the panorama as an SVG picture, with the lines where the saved bitmap has them\n"
+                   "  ridges-csv   with --terrain, the terrain's ridge lines as CSV (UTF-8, CR LF):\n"
+                   "               line,azimuth_deg,elevation_deg,distance_m,latitude_deg,longitude_deg,elevation_m\n"
+                   "With --terrain, horizon-csv and stellarium take the higher of the terrain's skyline and the\n"
+                   "lines' (segment \"terrain\" where the terrain is higher), svg adds the ridge lines in grey.\n"
                    "Files are replaced in one step; \"--output -\" (the default for horizon-csv and svg) writes\n"
                    "to standard output.\n\n"
-                   "  --format FORMAT           horizon-csv, stellarium or svg\n"
+                   "  --format FORMAT           horizon-csv, stellarium, svg or ridges-csv\n"
                    "  --output PATH             the file, or for stellarium the folder (made if missing)\n")
         + DrawOptionsHelp()
         + QStringLiteral(
             "  --step DEG                skyline sampling step, 0.001 to 10 degrees (default 0.1; horizon-csv, "
-            "stellarium)\n"
+            "stellarium,\n"
+            "                            ridges-csv: also the terrain's rays)\n"
             "  --fill zero|dip           stellarium: where no line is, the horizontal or the sea horizon's dip,\n"
             "                            which no line then goes below (default dip)\n"
             "  --timezone NAME           stellarium: the place's time zone, an IANA name (default Asia/Tokyo\n"
             "                            for a viewpoint within latitude 20-46 and longitude 122-154, else none)\n"
             "  --labels targets|all|none svg: which points get a name label (default targets)\n")
         + VisibilityOptionsHelp()
-        + QStringLiteral("                            (svg and stellarium: the verdicts go with the points)\n"
-                         "  --help                    show this help\n"
+        + QStringLiteral("                            (svg and stellarium: the verdicts go with the points)\n")
+        + TerrainOptionsHelp()
+        + QStringLiteral("  --help                    show this help\n"
                          "  --version                 show the version\n"),
 };
 
 namespace {
 
-    enum class Format { HorizonCsv, Stellarium, Svg };
+    enum class Format { HorizonCsv, Stellarium, Svg, RidgesCsv };
 
     const QString formatOption = QStringLiteral("--format");
     const QString outputOption = QStringLiteral("--output");
@@ -65,15 +72,20 @@ namespace {
         ExportOptions options;
         const QString format = given.value(formatOption);
         if (!given.has(formatOption))
-            return WrongCall(QStringLiteral("--format is needed: horizon-csv, stellarium or svg"));
+            return WrongCall(QStringLiteral("--format is needed: horizon-csv, stellarium, svg or ridges-csv"));
         if (format == u"horizon-csv")
             options.format = Format::HorizonCsv;
         else if (format == u"stellarium")
             options.format = Format::Stellarium;
         else if (format == u"svg")
             options.format = Format::Svg;
+        else if (format == u"ridges-csv")
+            options.format = Format::RidgesCsv;
         else
-            return WrongCall(QStringLiteral("--format needs one of horizon-csv, stellarium, svg: ") + format);
+            return WrongCall(QStringLiteral("--format needs one of horizon-csv, stellarium, svg, ridges-csv: ")
+                             + format);
+        if (options.format == Format::RidgesCsv && !given.has(QStringLiteral("--terrain")))
+            return WrongCall(QStringLiteral("ridges-csv needs --terrain"));
 
         // Each option belongs to the formats it changes; given with another, it is a mistake worth telling.
         const struct {
@@ -81,7 +93,9 @@ namespace {
             std::initializer_list<Format> formats;
             const char* which;
         } belongings[] = {
-            {stepOption, {Format::HorizonCsv, Format::Stellarium}, "horizon-csv and stellarium"},
+            {stepOption,
+             {Format::HorizonCsv, Format::Stellarium, Format::RidgesCsv},
+             "horizon-csv, stellarium and ridges-csv"},
             {fillOption, {Format::Stellarium}, "stellarium"},
             {timeZoneOption, {Format::Stellarium}, "stellarium"},
             {labelsOption, {Format::Svg}, "svg"},
@@ -168,7 +182,8 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
                                                                {stepOption, 1},
                                                                {fillOption, 1},
                                                                {timeZoneOption, 1},
-                                                               {labelsOption, 1}});
+                                                               {labelsOption, 1}}
+                                           + TerrainOptionSpecs());
     if (const auto* failure = std::get_if<Failure>(&parsed))
         return Fail(exportProgram, streams, *failure);
     const ParsedArguments& given = std::get<ParsedArguments>(parsed);
@@ -193,7 +208,30 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
     const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
     const DrawToExport exported{
         file, draw.viewpointName, draw.inputs, draw.state->zoomCode, &draw.state->pointTable, &draw.result};
-    const ExportSettings settings{options.step_deg, options.fill, options.timeZone, options.labels, options.margin_m};
+    ExportSettings settings{options.step_deg, options.fill,     options.timeZone,
+                            options.labels,   options.margin_m, nullptr};
+
+    const auto terrainOptions = TerrainOptionsOf(given);
+    if (const auto* failure = std::get_if<Failure>(&terrainOptions))
+        return Fail(exportProgram, streams, *failure);
+    ExportTerrain terrainExport;
+    if (const auto& t = std::get<std::optional<TerrainOptions>>(terrainOptions)) {
+        auto opened = OpenTerrain(*t, draw, exportProgram, streams);
+        if (const auto* failure = std::get_if<Failure>(&opened))
+            return Fail(exportProgram, streams, *failure);
+        Terrain& terrain = std::get<Terrain>(opened);
+        auto panorama = TerrainPanoramaOf(terrain, options.step_deg, streams);
+        if (const auto* failure = std::get_if<Failure>(&panorama))
+            return Fail(exportProgram, streams, *failure);
+        terrainExport.panorama = std::move(std::get<TerrainPanorama>(panorama));
+        if (options.margin_m) {
+            auto sights = TerrainSightLines(terrain, draw.state->pointTable, draw.result.heights, streams);
+            if (const auto* failure = std::get_if<Failure>(&sights))
+                return Fail(exportProgram, streams, *failure);
+            terrainExport.sights = std::move(std::get<std::vector<std::optional<TerrainSightLine>>>(sights));
+        }
+        settings.terrain = &terrainExport;
+    }
 
     std::optional<Failure> failure;
     switch (options.format) {
@@ -205,6 +243,9 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
         break;
     case Format::Svg:
         failure = WriteOutput(options.output, ExportSvg(exported, settings), streams);
+        break;
+    case Format::RidgesCsv:
+        failure = WriteOutput(options.output, ExportRidgesCsv(settings), streams);
         break;
     }
     if (failure)

@@ -1,5 +1,6 @@
 #include "command/LintCommand.h"
 
+#include "command/TerrainOptions.h"
 #include "lint/DataFileLint.h"
 #include "text/Messages.h"
 #include "text/OutputText.h"
@@ -23,7 +24,7 @@ namespace {
         QList<OptionSpec> specs = DrawOptionSpecs();
         specs.removeIf([](const OptionSpec& o) { return o.name == zoomOption; });
         specs.append({formatOption, 1});
-        return specs;
+        return specs + TerrainOptionSpecs();
     }
 
     QString LintOptionsHelp()
@@ -31,7 +32,7 @@ namespace {
         QStringList lines = DrawOptionsHelp().split(u'\n');
         lines.removeIf([](const QString& line) { return line.trimmed().startsWith(zoomOption); });
         return QStringLiteral("  --format text|json        text: one line per finding (default); json: one array\n")
-            + lines.join(u'\n');
+            + lines.join(u'\n') + TerrainOptionsHelp();
     }
 
 }  // namespace
@@ -39,7 +40,7 @@ namespace {
 const Program lintProgram{
     QStringLiteral("kzpano-lint"),
     QStringLiteral("kzpano-lint FILE... [--format text|json] [--viewpoint LAT LON ELEV] [--tree-height T] "
-                   "[--refraction R]"),
+                   "[--refraction R] [--terrain PATH [--datum tokyo]]"),
     QStringLiteral("Checks each data FILE (\"-\": standard input) by the rules the draw reads it with, and prints\n"
                    "every finding (UTF-8) as FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE], severity error, warning\n"
                    "or note. Exit 0 when no finding is an error, 1 when one is, 2 for a wrong call or a file that\n"
@@ -225,10 +226,22 @@ int RunLintCommand(const QStringList& arguments, Streams& streams)
     if (const std::optional<Failure> problem = DrawOptionProblem(inputs))
         return Fail(lintProgram, streams, *problem);
 
+    const auto terrainOptions = TerrainOptionsOf(given);
+    if (const auto* failure = std::get_if<Failure>(&terrainOptions))
+        return Fail(lintProgram, streams, *failure);
+    std::optional<Terrain> terrain;
+    if (const auto& t = std::get<std::optional<TerrainOptions>>(terrainOptions)) {
+        auto opened = OpenTerrainModel(*t);
+        if (const auto* failure = std::get_if<Failure>(&opened))
+            return Fail(lintProgram, streams, *failure);
+        terrain = std::move(std::get<Terrain>(opened));
+    }
+
     FindingWriter writer(format, streams.out);
     const LintFindingSink onFinding = [&writer](const LintFinding& f) { writer.write(f); };
     // Output that cannot be written stops the reading.
-    const LintReading reading{[&writer](qint64, qint64) { return !writer.failed(); }};
+    const LintReading reading{[&writer](qint64, qint64) { return !writer.failed(); }, heldLintFindings_bytes,
+                              terrain ? TerrainLintCheck(*terrain) : LintPointCheck()};
     bool anyUnreadable = false;
     for (const QString& file : given.positional) {
         LintStatus status;

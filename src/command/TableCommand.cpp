@@ -1,5 +1,6 @@
 #include "command/TableCommand.h"
 
+#include "command/TerrainOptions.h"
 #include "command/VisibilityOptions.h"
 #include "text/OutputText.h"
 #include "text/Units.h"
@@ -12,11 +13,13 @@ namespace Command {
 const Program tableProgram{
     QStringLiteral("kzpano-table"),
     QStringLiteral("kzpano-table FILE [--viewpoint LAT LON ELEV] [--tree-height T] [--refraction R] [--zoom CODE] "
-                   "[--visibility [--margin M]]"),
+                   "[--visibility [--margin M]] [--terrain PATH]..."),
     QStringLiteral("Prints the table a draw computes from FILE (\"-\": standard input) as CSV (UTF-8, CR LF);\n"
                    "the reference distance goes to standard error. With --visibility, each point's verdict\n"
-                   "(visible, marginal, hidden, uncovered, beyond_horizon) and its occluder follow.\n\n")
-        + DrawOptionsHelp() + VisibilityOptionsHelp()
+                   "(visible, marginal, hidden, uncovered, beyond_horizon) and its occluder follow. With\n"
+                   "--terrain, the model's elevation at each point (terrain_elevation_m) comes last, and the\n"
+                   "verdict takes the terrain as an occluder too.\n\n")
+        + DrawOptionsHelp() + VisibilityOptionsHelp() + TerrainOptionsHelp()
         + QStringLiteral("  --help                    show this help\n"
                          "  --version                 show the version\n"),
 };
@@ -34,7 +37,8 @@ namespace {
     {
         QStringList columns = {Shortest(v.elevationAngle_deg), VerdictCode(v.verdict)};
         if (const std::optional<Occluder>& o = v.occluder)
-            columns << QString::number(o->fromNumber) + u'-' + QString::number(o->toNumber)
+            columns << (o->terrain ? QStringLiteral("terrain")
+                                   : QString::number(o->fromNumber) + u'-' + QString::number(o->toNumber))
                     << Shortest(o->distance_km * metresPerKilometre) << Shortest(o->clearance_m)
                     << Shortest(o->clearance_deg);
         else
@@ -44,11 +48,14 @@ namespace {
         return columns;
     }
 
-    // `verdicts` holds one entry per non-empty point in ascending number, or none at all.
-    QString TableCsv(const PointTable& table, const std::vector<PointVisibility>& verdicts)
+    // `verdicts` holds one entry per non-empty point in ascending number, or none at all;
+    // `terrainElevations` one per point number, or none without a terrain.
+    QString TableCsv(const PointTable& table, const std::vector<PointVisibility>& verdicts,
+                     const std::vector<std::optional<double>>& terrainElevations)
     {
         const QString lineEnd = QString::fromUtf16(csvLineEnd);
-        QString csv = header + (verdicts.empty() ? QString() : visibilityHeader) + lineEnd;
+        QString csv = header + (verdicts.empty() ? QString() : visibilityHeader)
+            + (terrainElevations.empty() ? QString() : QStringLiteral(",terrain_elevation_m")) + lineEnd;
         auto verdict = verdicts.begin();
         for (int number = 0; number < pointTableSize; ++number) {
             const PointRecord& p = table[number];
@@ -73,6 +80,10 @@ namespace {
             csv += row.join(u',');
             if (verdict != verdicts.end())
                 csv += u',' + VisibilityColumns(*verdict++).join(u',');
+            if (!terrainElevations.empty()) {
+                const std::optional<double>& e = terrainElevations[size_t(number)];
+                csv += u',' + (e ? Shortest(*e) : QString());
+            }
             csv += lineEnd;
         }
         return csv;
@@ -82,7 +93,7 @@ namespace {
 
 int RunTableCommand(const QStringList& arguments, Streams& streams)
 {
-    const auto parsed = ParseArguments(arguments, DrawOptionSpecs() + VisibilityOptionSpecs());
+    const auto parsed = ParseArguments(arguments, DrawOptionSpecs() + VisibilityOptionSpecs() + TerrainOptionSpecs());
     if (const auto* failure = std::get_if<Failure>(&parsed))
         return Fail(tableProgram, streams, *failure);
     const ParsedArguments& given = std::get<ParsedArguments>(parsed);
@@ -104,13 +115,32 @@ int RunTableCommand(const QStringList& arguments, Streams& streams)
     if (const auto* failure = std::get_if<Failure>(&loaded))
         return Fail(tableProgram, streams, *failure);
     const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
+    const auto terrainOptions = TerrainOptionsOf(given);
+    if (const auto* failure = std::get_if<Failure>(&terrainOptions))
+        return Fail(tableProgram, streams, *failure);
 
+    const std::optional<double> margin_m = std::get<std::optional<double>>(margin);
+    std::vector<std::optional<double>> terrainElevations;
+    std::vector<std::optional<TerrainSightLine>> terrainSights;
+    if (const auto& options = std::get<std::optional<TerrainOptions>>(terrainOptions)) {
+        auto opened = OpenTerrain(*options, draw, tableProgram, streams);
+        if (const auto* failure = std::get_if<Failure>(&opened))
+            return Fail(tableProgram, streams, *failure);
+        Terrain& terrain = std::get<Terrain>(opened);
+        terrainElevations = TerrainElevations(terrain, draw.state->pointTable);
+        if (margin_m) {
+            auto sights = TerrainSightLines(terrain, draw.state->pointTable, draw.result.heights, streams);
+            if (const auto* failure = std::get_if<Failure>(&sights))
+                return Fail(tableProgram, streams, *failure);
+            terrainSights = std::move(std::get<std::vector<std::optional<TerrainSightLine>>>(sights));
+        }
+    }
     std::vector<PointVisibility> verdicts;
-    if (const std::optional<double> margin_m = std::get<std::optional<double>>(margin))
-        verdicts
-            = ComputeVisibility(draw.state->pointTable, draw.result.picture.segments, draw.result.heights, *margin_m);
-    if (const std::optional<Failure> failure
-        = WriteOutput(QStringLiteral("-"), TableCsv(draw.state->pointTable, verdicts).toUtf8(), streams))
+    if (margin_m)
+        verdicts = ComputeVisibility(draw.state->pointTable, draw.result.picture.segments, draw.result.heights,
+                                     *margin_m, terrainSights);
+    if (const std::optional<Failure> failure = WriteOutput(
+            QStringLiteral("-"), TableCsv(draw.state->pointTable, verdicts, terrainElevations).toUtf8(), streams))
         return Fail(tableProgram, streams, *failure);
     const QString referenceLine = QStringLiteral("reference distance: ")
         + Shortest(draw.result.referenceDistance_km.value_or(0)) + QStringLiteral(" km\n");

@@ -4,6 +4,7 @@
 #include "io/FileWrite.h"
 #include "text/NumberText.h"
 #include "text/OutputText.h"
+#include "text/Units.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -42,12 +44,54 @@ std::vector<PointVisibility> VerdictsOf(const DrawToExport& draw, const ExportSe
 {
     if (!settings.margin_m)
         return {};
-    return ComputeVisibility(*draw.table, draw.result->picture.segments, draw.result->heights, *settings.margin_m);
+    return ComputeVisibility(*draw.table, draw.result->picture.segments, draw.result->heights, *settings.margin_m,
+                             settings.terrain ? settings.terrain->sights
+                                              : std::vector<std::optional<TerrainSightLine>>{});
 }
+
+// Both skylines sample every multiple of the step, rounded alike; closer azimuths are one.
+constexpr double sameAzimuth_deg = 1e-9;
 
 std::vector<SkylineSample> SkylineOf(const DrawToExport& draw, const ExportSettings& settings)
 {
-    return ComputeSkyline(*draw.table, draw.result->picture.segments, draw.result->heights, settings.step_deg);
+    std::vector<SkylineSample> skyline
+        = ComputeSkyline(*draw.table, draw.result->picture.segments, draw.result->heights, settings.step_deg);
+    if (!settings.terrain)
+        return skyline;
+    // The higher of the two at each step; the segment ends keep the lines' own.
+    const std::vector<TerrainSkylineSample>& terrain = settings.terrain->panorama.skyline;
+    auto t = terrain.begin();
+    for (SkylineSample& s : skyline) {
+        while (t != terrain.end() && t->azimuth_deg < s.azimuth_deg - sameAzimuth_deg)
+            ++t;
+        if (t == terrain.end() || std::fabs(t->azimuth_deg - s.azimuth_deg) > sameAzimuth_deg || !t->top)
+            continue;
+        if (!s.top || t->top->elevation_deg > s.top->elevation_deg)
+            s.top = SkylineTop{t->top->elevation_deg, t->top->distance_m / metresPerKilometre, 0, 0, true};
+    }
+    return skyline;
+}
+
+// The terrain's ridge lines where the picture puts a point of that azimuth and elevation angle:
+// its apparent height is hV + tan(angle)·1000·D.
+std::vector<SvgTerrainLine> TerrainLinesOf(const DrawToExport& draw, const ExportSettings& settings)
+{
+    std::vector<SvgTerrainLine> lines;
+    if (!settings.terrain)
+        return lines;
+    const HeightParameters& h = draw.result->heights;
+    const PanoramaView& view = draw.result->picture.view;
+    for (const RidgeLine& ridge : settings.terrain->panorama.ridges) {
+        SvgTerrainLine line;
+        line.skyline = ridge.skyline;
+        for (const TerrainVertex& v : ridge.vertices)
+            line.points.push_back(PlotPosition(view, v.azimuth_deg,
+                                               h.viewpointElevation_m
+                                                   + std::tan(v.elevation_deg / degreesPerRadian) * metresPerKilometre
+                                                       * h.referenceDistance_km));
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 // What the marker says to whoever finds it.
@@ -98,6 +142,11 @@ QByteArray ExportHorizonCsv(const DrawToExport& draw, const ExportSettings& sett
     return HorizonCsv(SkylineOf(draw, settings));
 }
 
+QByteArray ExportRidgesCsv(const ExportSettings& settings)
+{
+    return RidgesCsv(settings.terrain ? settings.terrain->panorama.ridges : std::vector<RidgeLine>{});
+}
+
 QByteArray ExportSvg(const DrawToExport& draw, const ExportSettings& settings)
 {
     const DrawInputs& in = draw.inputs;
@@ -117,6 +166,7 @@ QByteArray ExportSvg(const DrawToExport& draw, const ExportSettings& settings)
     source.picture = &draw.result->picture;
     source.verdicts = VerdictsOf(draw, settings);
     source.labels = settings.labels;
+    source.terrainLines = TerrainLinesOf(draw, settings);
     source.title = PlaceName(draw) + QStringLiteral("からの眺望（") + FileLabel(draw.file) + QStringLiteral("）");
     source.description = description.join(u'\n');
     return PanoramaSvg(source);

@@ -5,6 +5,7 @@
 #include "export/StellariumLandscape.h"
 #include "export/SvgPicture.h"
 #include "render/DrawComputation.h"
+#include "terrain/TerrainSight.h"
 #include "visibility/Skyline.h"
 
 #include <QByteArray>
@@ -23,6 +24,13 @@ struct DrawToExport {
     const DrawResult* result = nullptr;
 };
 
+/// What a terrain model adds to an export.
+struct ExportTerrain {
+    TerrainPanorama panorama;  ///< at the export's step
+    /// The terrain along each point's sight line, by number (empty: verdicts without the terrain).
+    std::vector<std::optional<TerrainSightLine>> sights;
+};
+
 /// How the export is written beyond the draw itself.
 struct ExportSettings {
     double step_deg = defaultSkylineStep_deg;       ///< the skyline's sampling (horizon CSV, landscape)
@@ -30,10 +38,15 @@ struct ExportSettings {
     std::optional<QString> timeZone;                ///< the landscape's; without one, `DefaultTimeZone`'s
     LabelChoice labels = LabelChoice::Targets;      ///< the SVG's name labels
     std::optional<double> margin_m;                 ///< with a margin the verdicts go with the points (SVG, landscape)
+    /// With a terrain model: the higher of its skyline and the lines', its ridge lines in the SVG.
+    const ExportTerrain* terrain = nullptr;
 };
 
 /// The skyline as horizon CSV.
 QByteArray ExportHorizonCsv(const DrawToExport& draw, const ExportSettings& settings);
+
+/// The terrain's ridge lines as CSV (empty without a terrain).
+QByteArray ExportRidgesCsv(const ExportSettings& settings);
 
 /// The panorama as SVG, with its title and description.
 QByteArray ExportSvg(const DrawToExport& draw, const ExportSettings& settings);

@@ -31,6 +31,9 @@ constexpr double leaderWidth_px = 0.5;
 constexpr char16_t background[] = u"#ffffe0";
 constexpr char16_t red[] = u"#ff0000";
 constexpr char16_t black[] = u"#000000";
+// The terrain's lines, which the bitmap does not have: grey under the inks, the skyline darker.
+constexpr char16_t ridgeGrey[] = u"#a8a8a8";
+constexpr char16_t skylineGrey[] = u"#606060";
 constexpr char16_t leaderGrey[] = u"#808080";
 
 // The font the windows ask for first, then the Japanese gothics that stand in for it.
@@ -82,6 +85,7 @@ public:
         w_.writeStartElement(QStringLiteral("g"));
         w_.writeAttribute(QStringLiteral("transform"), QStringLiteral("translate(0.5 0.5)"));
         writeFrame();
+        writeTerrain();
         writeLines();
         writePoints();
         writeLabels();
@@ -144,6 +148,39 @@ private:
             }
         }
         w_.writeEndElement();
+        w_.writeEndElement();
+    }
+
+    // The terrain's ridge lines, each run inside the drawing area one polyline.
+    void writeTerrain()
+    {
+        if (s_.terrainLines.empty())
+            return;
+        startGroup(QStringLiteral("terrain"), QString::fromUtf16(ridgeGrey));
+        w_.writeAttribute(QStringLiteral("class"), QStringLiteral("terrain"));
+        for (const SvgTerrainLine& line : s_.terrainLines) {
+            QStringList run;
+            auto endRun = [&] {
+                if (run.size() >= 2) {
+                    w_.writeEmptyElement(QStringLiteral("polyline"));
+                    if (line.skyline) {
+                        w_.writeAttribute(QStringLiteral("class"), QStringLiteral("terrain skyline"));
+                        w_.writeAttribute(QStringLiteral("stroke"), QString::fromUtf16(skylineGrey));
+                    }
+                    w_.writeAttribute(QStringLiteral("points"), run.join(u' '));
+                }
+                run.clear();
+            };
+            for (const TwipPoint& p : line.points) {
+                if (!(p.x_twips >= 0 && p.x_twips <= drawingAreaWidth_twips && p.y_twips >= 0
+                      && p.y_twips <= drawingAreaHeight_twips)) {
+                    endRun();
+                    continue;
+                }
+                run << Px(p.x_twips) + u',' + Px(p.y_twips);
+            }
+            endRun();
+        }
         w_.writeEndElement();
     }
 

@@ -14,12 +14,20 @@
 /// Which points get a name label.
 enum class LabelChoice { Targets, All, None };
 
+/// A terrain ridge line in the picture's twips, in ascending azimuth.
+struct SvgTerrainLine {
+    bool skyline = false;  ///< drawn darker
+    std::vector<TwipPoint> points;
+};
+
 struct SvgSource {
     const PointTable* table = nullptr;         ///< with the plot positions of the draw
     const PanoramaPicture* picture = nullptr;  ///< the laid-out picture the painter paints
     /// One per non-empty point in ascending number, or empty for no verdict attributes.
     std::vector<PointVisibility> verdicts;
     LabelChoice labels = LabelChoice::Targets;
+    /// The terrain's ridge lines, drawn grey under the list's lines (class "terrain").
+    std::vector<SvgTerrainLine> terrainLines;
     QString title;        ///< for `<title>`
     QString description;  ///< for `<desc>`: the viewpoint, the options and the file
 };

@@ -205,11 +205,13 @@ private:
 // each finding at its line.
 class Linter {
 public:
-    Linter(const QString& file, const LintInputs& inputs, const LintFindingSink& onFinding, qsizetype held_bytes)
+    Linter(const QString& file, const LintInputs& inputs, const LintFindingSink& onFinding, qsizetype held_bytes,
+           LintPointCheck pointCheck)
         : file_(file)
         , inputs_(inputs)
         , onFinding_(onFinding)
         , held_bytes_(held_bytes)
+        , pointCheck_(std::move(pointCheck))
     {
     }
 
@@ -270,6 +272,7 @@ private:
     LintInputs inputs_;
     const LintFindingSink& onFinding_;
     qsizetype held_bytes_;
+    LintPointCheck pointCheck_;
     Pass pass_ = Pass::Checking;
     Rank rank_ = lineRank;
     std::vector<RankedFinding> findings_;  // held, or of this line in the second pass
@@ -685,6 +688,9 @@ void Linter::checkDraw()
         const Source& source = sources_[size_t(number)];
         // Messages are made only for a finding: most points have none.
         const auto label = [&] { return PointLabel(number, p.pointName); };
+        if (pointCheck_)
+            if (const std::optional<LintPointFinding> found = pointCheck_(number, p))
+                add(source.line, source.latitudeColumn, found->severity, found->code, found->message, source.text);
         if (p.isEmpty()) {
             add(source.line, source.latitudeColumn, LintSeverity::Warning, u"KZ104",
                 label() + QStringLiteral("は視点と同じ位置にあるため描画されません"), source.text);
@@ -850,7 +856,7 @@ namespace {
 [[nodiscard]] LintStatus LintSeekable(QIODevice& device, const QString& fileName, const LintInputs& inputs,
                                       const LintFindingSink& onFinding, const LintReading& reading)
 {
-    Linter linter(fileName, inputs, onFinding, reading.heldFindings_bytes);
+    Linter linter(fileName, inputs, onFinding, reading.heldFindings_bytes, reading.pointCheck);
     const auto onLine = [&linter](const ShiftJisLine& line) { linter.take(line); };
     const qint64 start = device.pos();
     LintStatus outcome;

@@ -72,10 +72,22 @@ using LintFindingSink = std::function<void(const LintFinding& finding)>;
 /// file; beyond them the file is read a second time to say them in order.
 constexpr qsizetype heldLintFindings_bytes = qsizetype{8} * 1024 * 1024;
 
+/// What a check from beyond the file (a terrain model) finds at one point.
+struct LintPointFinding {
+    LintSeverity severity = LintSeverity::Warning;
+    const char16_t* code = u"";  ///< a literal that outlives the check, as every code is: u"KZ140"
+    QString message;
+};
+
+/// Such a check: the point's number and record as drawn; nothing when all is well.
+using LintPointCheck = std::function<std::optional<LintPointFinding>(int number, const PointRecord& point)>;
+
 /// How a check reads its input.
 struct LintReading {
     LineReadProgress progress = {};  ///< told after each block of each reading
     qsizetype heldFindings_bytes = heldLintFindings_bytes;
+    /// When given, run on every point the draw stored, its findings placed at the point's latitude.
+    LintPointCheck pointCheck = {};
 };
 
 /// Checks the data file read from `device` (open for reading), naming it

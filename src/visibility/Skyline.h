@@ -20,6 +20,7 @@ struct SkylineTop {
     double distance_km = 0;    ///< d_s
     int fromNumber = 0;        ///< the segment (fromNumber, toNumber)
     int toNumber = 0;
+    bool terrain = false;  ///< the terrain model's skyline stands higher here (no segment)
 };
 
 struct SkylineSample {

@@ -10,7 +10,7 @@
 namespace {
 
 // The draw's own R first, then one for each sensitivity coefficient.
-constexpr size_t parameterSetCount = 1 + sensitivityCoefficients.size();
+constexpr size_t parameterSetCount = verdictDivisorCount;
 
 // A non-empty point as the rules see it.
 struct Sighted {
@@ -84,7 +84,8 @@ QString VerdictWord(Verdict verdict)
 }
 
 std::vector<PointVisibility> ComputeVisibility(const PointTable& table, const std::vector<PlotSegment>& segments,
-                                               const HeightParameters& heights, double margin_m)
+                                               const HeightParameters& heights, double margin_m,
+                                               const std::vector<std::optional<TerrainSightLine>>& terrain)
 {
     std::array<HeightParameters, parameterSetCount> parameterSets;
     parameterSets.fill(heights);
@@ -172,15 +173,40 @@ std::vector<PointVisibility> ComputeVisibility(const PointTable& table, const st
     for (const Sighted& n : byNumber) {
         const size_t i = size_t(indexOf[size_t(n.number)]);
         const Sighted& t = points[i];
-        const Lowest& l = lowest[i];
-        const bool counted = l.segment >= 0;
+        Lowest l = lowest[i];
+        bool counted = l.segment >= 0;
+        // The terrain counts as one more line, at the distance of its highest ground.
+        std::array<bool, parameterSetCount> terrainLower{};
+        const std::optional<TerrainSightLine>* sight
+            = size_t(t.number) < terrain.size() ? &terrain[size_t(t.number)] : nullptr;
+        if (sight && *sight) {
+            for (size_t r = 0; r < parameterSetCount; ++r) {
+                const std::optional<double>& gm = (*sight)->terrainSlope[r];
+                if (!gm)
+                    continue;
+                const double c = ((*sight)->pointSlope[r] - *gm) * metresPerKilometre * (*sight)->terrainDistance_km[r];
+                if (c < l.clearance_m[r]) {
+                    l.clearance_m[r] = c;
+                    terrainLower[r] = true;
+                }
+                counted = true;
+            }
+        }
         PointVisibility v;
         v.number = t.number;
         v.elevationAngle_deg = ElevationAngle_deg(t.slope[0]);
         v.verdict
             = VerdictOf(t.distance_km, eyeHorizon_km[0] + HorizonDistance_km(t.height_m, heights.refractionDivisor),
                         counted, l.clearance_m[0], margin_m);
-        if (counted) {
+        if (terrainLower[0]) {
+            const TerrainSightLine& s = **sight;
+            v.occluder = Occluder{true,
+                                  0,
+                                  0,
+                                  s.terrainDistance_km[0],
+                                  l.clearance_m[0],
+                                  ElevationAngle_deg(s.pointSlope[0]) - ElevationAngle_deg(*s.terrainSlope[0])};
+        } else if (l.segment >= 0) {
             // Where the occluder crosses the point's azimuth, found again just as in the sweep.
             const PlotSegment& s = segments[size_t(l.segment)];
             const Sighted& a = points[size_t(indexOf[size_t(s.fromNumber)])];
@@ -188,8 +214,12 @@ std::vector<PointVisibility> ComputeVisibility(const PointTable& table, const st
             const double u = *CoverageFractionOfSpan(
                 a.azimuth_deg, WrappedDifference_deg(b.azimuth_deg - a.azimuth_deg), t.azimuth_deg);
             const double gs = a.slope[0] + u * (b.slope[0] - a.slope[0]);
-            v.occluder = Occluder{s.fromNumber, s.toNumber, a.distance_km + u * (b.distance_km - a.distance_km),
-                                  l.clearance_m[0], v.elevationAngle_deg - ElevationAngle_deg(gs)};
+            v.occluder = Occluder{false,
+                                  s.fromNumber,
+                                  s.toNumber,
+                                  a.distance_km + u * (b.distance_km - a.distance_km),
+                                  l.clearance_m[0],
+                                  v.elevationAngle_deg - ElevationAngle_deg(gs)};
         }
         for (size_t k = 0; k < sensitivityCoefficients.size(); ++k) {
             const double r = parameterSets[k + 1].refractionDivisor;

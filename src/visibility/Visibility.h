@@ -44,11 +44,12 @@ constexpr double occluderDistanceAllowance_km = 0.05;
 /// The refraction coefficients k of the sensitivity (see EarthCurvature.h for their divisors).
 constexpr std::array<double, 3> sensitivityCoefficients = {0.10, 0.13, 0.17};
 
-/// The counting segment that comes nearest to hiding a point.
+/// The counting segment, or the terrain, that comes nearest to hiding a point.
 struct Occluder {
-    int fromNumber = 0;  ///< the segment (fromNumber, fromNumber + 1)
+    bool terrain = false;  ///< the ground of the terrain model rather than a segment
+    int fromNumber = 0;    ///< the segment (fromNumber, fromNumber + 1); 0 for the terrain
     int toNumber = 0;
-    double distance_km = 0;    ///< d_s where it crosses the point's azimuth
+    double distance_km = 0;    ///< d_s where it crosses the point's azimuth (the terrain: d_m)
     double clearance_m = 0;    ///< c: positive when the point stands above it
     double clearance_deg = 0;  ///< atan(g_t) − atan(g_s)
 };
@@ -63,7 +64,23 @@ struct PointVisibility {
     std::array<Verdict, sensitivityCoefficients.size()> verdictsByCoefficient{};
 };
 
+/// How many divisors a verdict weighs: the draw's own R, then those of `sensitivityCoefficients`.
+constexpr size_t verdictDivisorCount = 1 + sensitivityCoefficients.size();
+
+/// The terrain along one point's sight line, for each divisor of the verdict
+/// (the draw's own first): g_t from the terrain's eye (raised by its eye
+/// height) to the point, and the highest terrain slope g_m on the way with its
+/// distance d_m (km), none where the model has no data on the way.
+struct TerrainSightLine {
+    std::array<double, verdictDivisorCount> pointSlope{};
+    std::array<std::optional<double>, verdictDivisorCount> terrainSlope{};
+    std::array<double, verdictDivisorCount> terrainDistance_km{};
+};
+
 /// The verdicts on every non-empty point of `table`, in ascending number,
-/// over the segments a draw made with `heights` (`margin_m` at least 0).
+/// over the segments a draw made with `heights` (`margin_m` at least 0), and
+/// over the terrain where `terrain` (empty, or indexed by point number) has
+/// a sight line: its clearance c = (g_t − g_m)·1000·d_m counts as a line's.
 std::vector<PointVisibility> ComputeVisibility(const PointTable& table, const std::vector<PlotSegment>& segments,
-                                               const HeightParameters& heights, double margin_m = defaultMargin_m);
+                                               const HeightParameters& heights, double margin_m = defaultMargin_m,
+                                               const std::vector<std::optional<TerrainSightLine>>& terrain = {});

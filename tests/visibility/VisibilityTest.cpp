@@ -241,7 +241,7 @@ std::vector<PointVisibility> EveryPair(const PointTable& table, const std::vecto
             const double ga = SightSlope(a, s.fromNumber, heights), gb = SightSlope(b, s.toNumber, heights);
             const double c = (gt - (ga + *u * (gb - ga))) * 1000 * ds;
             if (!v.occluder || c < v.occluder->clearance_m)
-                v.occluder = Occluder{s.fromNumber, s.toNumber, ds, c, 0};
+                v.occluder = Occluder{false, s.fromNumber, s.toNumber, ds, c, 0};
         }
         all.push_back(v);
     }

@@ -1,0 +1,70 @@
+#pragma once
+// The terrain options every command shares: --terrain PATH (repeatable),
+// --datum tokyo, --eye-height M, --max-distance KM, --crest-drop DEG; and the
+// model they open for one draw.
+
+#include "command/CommandLine.h"
+#include "lint/DataFileLint.h"
+#include "terrain/Datum.h"
+#include "terrain/TerrainSight.h"
+#include "visibility/Visibility.h"
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace Command {
+
+QList<OptionSpec> TerrainOptionSpecs();
+/// Their lines for --help.
+QString TerrainOptionsHelp();
+
+struct TerrainOptions {
+    QStringList paths;        ///< every --terrain, in order
+    bool tokyoDatum = false;  ///< the list's coordinates are on the Tokyo Datum
+    double eyeHeight_m = 0;   ///< raises the viewpoint for terrain sights only
+    double maxDistance_m = 300'000;
+    double crestDrop_deg = 0.05;
+};
+
+/// The terrain options given, checked; nothing without --terrain (and then the
+/// other terrain options are a wrong call).
+std::variant<std::optional<TerrainOptions>, Failure> TerrainOptionsOf(const ParsedArguments& given);
+
+/// A model opened for one draw, with the eye on it.
+struct Terrain {
+    std::unique_ptr<TerrainModel> model;
+    TerrainOptions options;
+    TerrainView eye;  ///< on the model's datum, raised by the eye height, with the draw's R
+    double groundAtEye_m = 0;
+
+    /// A position of the list on the model's datum.
+    LatitudeLongitude OnModel(double latitude_deg, double longitude_deg) const;
+};
+
+/// Opens the model alone, for look-ups at the points without an eye.
+std::variant<Terrain, Failure> OpenTerrainModel(const TerrainOptions& options);
+
+/// The data check's look at the model: KZ140 where a point's typed elevation
+/// differs from the model's by more than max(30 m, 3 %), KZ141 outside the model.
+LintPointCheck TerrainLintCheck(const Terrain& terrain);
+
+/// Opens the model for a draw's viewpoint and divisor: a failure for a model
+/// that cannot be read or does not cover the viewpoint; a warning on standard
+/// error for a viewpoint more than 2 m below the model's ground.
+std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const LoadedDraw& draw,
+                                           const Program& program, Streams& streams);
+
+/// The model's elevation at every non-empty point of the table, by number.
+std::vector<std::optional<double>> TerrainElevations(const Terrain& terrain, const PointTable& table);
+
+/// The terrain along every non-empty point's sight line, by number, for the verdicts.
+[[nodiscard]] std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSightLines(
+    Terrain& terrain, const PointTable& table, const HeightParameters& heights, Streams& streams);
+
+/// The terrain's skyline and ridge lines with the export's azimuth step.
+[[nodiscard]] std::variant<TerrainPanorama, Failure> TerrainPanoramaOf(Terrain& terrain, double step_deg,
+                                                                       Streams& streams);
+
+}  // namespace Command
