@@ -37,6 +37,8 @@ constexpr double longestDegree_km = 111.7;
 constexpr double surelyNearSpan_deg = 0.05;
 static_assert(surelyNearSpan_deg * longestDegree_km * std::numbers::sqrt2 < 0.8 * longestSegment_km);
 
+constexpr qsizetype kz010Message_characters = 64;
+
 constexpr QByteArrayView utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 struct BadBytes {
@@ -524,11 +526,19 @@ void Linter::checkPointLine(const QString& text, const DataLineRead& read)
     if (!read.stored)
         return;
     const Source& source = sources_[size_t(number)];
-    if (stored_.test(size_t(number)))
-        add(lineNumber_, markColumn, LintSeverity::Error, u"KZ010",
-            QStringLiteral("点番号 %1 は %2 行目でも使われています。後のこの行が使われ、%2 行目は使われません")
-                .arg(QString::number(number), QString::number(source.line)),
-            text);
+    if (stored_.test(size_t(number))) {
+        // Built in one text: a file of repeated lines has this finding on every line.
+        QString message;
+        message.reserve(kz010Message_characters);
+        message.append(u"点番号 ");
+        AppendDecimal(message, number);
+        message.append(u" は ");
+        AppendDecimal(message, source.line);
+        message.append(u" 行目でも使われています。後のこの行が使われ、");
+        AppendDecimal(message, source.line);
+        message.append(u" 行目は使われません");
+        add(lineNumber_, markColumn, LintSeverity::Error, u"KZ010", message, text);
+    }
 }
 
 void Linter::checkOtherLine(const QString& text)

@@ -105,6 +105,7 @@ TEST(LintCommandBinary, JsonReadsBackAsTheSameFindingsAndNamesStandardInput)
     const QJsonDocument document = QJsonDocument::fromJson(json.outBytes, &parseError);
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json.out.toStdString();
     ASSERT_TRUE(document.isArray());
+    EXPECT_EQ(json.outBytes, document.toJson(QJsonDocument::Indented)) << "as Qt writes it";
     QStringList fromJson;
     for (const auto& value : document.array()) {
         const QJsonObject o = value.toObject();
