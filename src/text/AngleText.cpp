@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double secondsPerMinute = 60;
-
 // 10^0 to 10^9, enough for the nine characters a packed field is read from.
 constexpr double exactPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr double tenthsPerSecond = 10;
@@ -66,8 +64,10 @@ double FromParts(const PackedDmsParts& parts, double tenths)
 // Degrees, minutes and seconds from the packed value in whole units of 0.0001.
 PackedDmsParts PartsOfUnits(long long units)
 {
-    return {double(units / packedUnitsPerDegree), double(units / packedUnitsPerMinute % 100),
-            double(units % packedUnitsPerMinute)};
+    // Whole degrees and minutes: the divisions are meant to cut.
+    const long long degrees = units / packedUnitsPerDegree;
+    const long long minutes = units / packedUnitsPerMinute % 100;
+    return {double(degrees), double(minutes), double(units % packedUnitsPerMinute)};
 }
 
 PackedDmsParts PartsByText(double packedDms)
@@ -150,7 +150,7 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
             dmsFractionDigits = fractionDigits;
         }
         const char16_t c = text[i];
-        if (c >= u'0' && c <= u'9') {
+        if (IsAsciiDigit(c)) {
             const int digit = c - u'0';
             digits = digits * 10 + unsigned(digit);
             if (pointAt < 0) {
@@ -186,7 +186,7 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
     if (dmsFractionDigits == 1 || dmsFractionDigits == 3)
         (dmsFractionDigits == 1 ? minutes : seconds) *= 10;
     return {dms,
-            tenths >= u'0' && tenths <= u'9' ? double(tenths - u'0') : 0,
+            IsAsciiDigit(tenths) ? double(tenths - u'0') : 0,
             written,
             {double(wholeDegrees), double(minutes), double(seconds)},
             exact};

@@ -7,12 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
 
 // Large enough that a whole data file is usually one read.
-constexpr qint64 readChunk_bytes = 64 * 1024;
+constexpr qint64 readChunk_bytes = qint64{64} * 1024;
 
 // Finds the line ends of the bytes from left to right: the next CR and the
 // next LF are each searched with the library's fast search and kept until
@@ -47,12 +48,7 @@ private:
     qsizetype nextLf_ = -1;
 };
 
-// The first byte of a double-byte Shift-JIS character (Windows variant).
-constexpr bool IsLeadByte(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
-}
+constexpr bool IsLeadByte(char c) { return IsShiftJisLeadByte(static_cast<uchar>(c)); }
 
 // Whether the line's last byte is a lead byte that starts a character: it
 // would take the line end as its second byte when a whole block is decoded.
@@ -121,13 +117,15 @@ public:
 
     ShiftJisTable()
     {
-        QStringDecoder decoder("Shift_JIS", QStringDecoder::Flag::Stateless);
-        std::vector<QChar> out(size_t(decoder.requiredSpace(2)));
+        // Made afresh in place after an error: its error stays set, and an
+        // assigned decoder no longer notices errors at all.
+        std::optional<QStringDecoder> decoder{std::in_place, "Shift_JIS", QStringDecoder::Flag::Stateless};
+        std::vector<QChar> out(size_t(decoder->requiredSpace(2)));
         auto characterOf = [&](QByteArrayView bytes) {
-            const QChar* const end = decoder.appendToBuffer(out.data(), bytes);
-            const bool error = decoder.hasError();
-            if (error)  // the error would stay set
-                decoder = QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless);
+            const QChar* const end = decoder->appendToBuffer(out.data(), bytes);
+            const bool error = decoder->hasError();
+            if (error)
+                decoder.emplace("Shift_JIS", QStringDecoder::Flag::Stateless);
             if (error || end - out.data() != 1)
                 return uncovered;
             const char16_t c = out[0].unicode();
@@ -294,9 +292,9 @@ private:
             const qsizetype blockStart = spans_[first].start;
             const QByteArrayView lines = bytes.sliced(blockStart, spans_[last - 1].end - blockStart);
             // Into the same buffer block after block.
-            block_.resize(decoder_.requiredSpace(lines.size()));
-            block_.resize(decoder_.appendToBuffer(block_.data(), lines) - block_.constData());
-            if (!decoder_.hasError()) {
+            block_.resize(decoder_->requiredSpace(lines.size()));
+            block_.resize(decoder_->appendToBuffer(block_.data(), lines) - block_.constData());
+            if (!decoder_->hasError()) {
                 // Line ends are single bytes that decode to themselves: the bytes say how long each one is.
                 const QStringView text(block_);
                 const char16_t* const characters = text.utf16();
@@ -315,7 +313,7 @@ private:
                 }
                 return;
             }
-            decoder_ = QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless);  // the error would stay set
+            restartDecoder();
         }
         for (size_t n = first; n < last; ++n)
             pass(bytes.sliced(spans_[n].start, spans_[n].length()), false);
@@ -325,15 +323,20 @@ private:
     {
         line_.bytes = bytes;
         line_.overlong = overlong;
-        line_.text = overlong ? QString() : QString(decoder_.decode(bytes));
-        line_.invalid = decoder_.hasError();
+        line_.text = overlong ? QString() : QString(decoder_->decode(bytes));
+        line_.invalid = decoder_->hasError();
         if (line_.invalid)
-            decoder_ = QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless);  // the error would stay set
+            restartDecoder();
         onLine_(line_);
     }
 
+    // A decoder's error stays set, and one that was moved or assigned no longer
+    // notices errors at all (its converter still reports to the old place), so
+    // a fresh one is made where the old one stood.
+    void restartDecoder() { decoder_.emplace("Shift_JIS", QStringDecoder::Flag::Stateless); }
+
     const std::function<void(const ShiftJisLine& line)>& onLine_;
-    QStringDecoder decoder_{"Shift_JIS", QStringDecoder::Flag::Stateless};
+    std::optional<QStringDecoder> decoder_{std::in_place, "Shift_JIS", QStringDecoder::Flag::Stateless};
     std::vector<Span> spans_;
     QString block_;
     ShiftJisLine line_;

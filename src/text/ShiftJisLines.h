@@ -18,7 +18,14 @@
 
 /// No data line comes near this; a longer "line" (a binary file, say) is
 /// skipped instead of being gathered into memory. Counted without its line end.
-constexpr qsizetype longestLine_bytes = 1024 * 1024;
+constexpr qsizetype longestLine_bytes = qsizetype{1024} * 1024;
+
+/// Shift-JIS (Windows variant): a lead byte and a trail byte in these ranges make one character.
+constexpr bool IsShiftJisLeadByte(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsShiftJisTrailByte(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+/// A Shift-JIS decoder that keeps no state from one call to the next.
+inline QStringDecoder MakeShiftJisDecoder() { return QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless); }
 
 enum class LineReadStatus {
     Read,        ///< every line was passed on
@@ -37,6 +44,11 @@ using LineReadProgress = std::function<bool(qint64 read_bytes, qint64 total_byte
 /// byte at the end) go to the decoder itself.
 class ShiftJisDecoder {
 public:
+    ShiftJisDecoder() = default;
+    // Not moved or copied: a moved QStringDecoder no longer notices errors.
+    ShiftJisDecoder(const ShiftJisDecoder&) = delete;
+    ShiftJisDecoder& operator=(const ShiftJisDecoder&) = delete;
+
     /// Room enough at `out` for what `bytes` of this size can decode to.
     qsizetype requiredSpace(qsizetype bytes) const;
     /// Writes the decoding of `bytes` at `out`; returns the end of what was written.
@@ -83,7 +95,7 @@ private:
 /// Calls `onLine(QStringView line)` for every decoded line of `device` (open
 /// for reading), in order; the view is valid during the call.
 template <typename OnLine>
-LineReadStatus ForEachShiftJisLine(QIODevice& device, OnLine&& onLine, const LineReadProgress& progress = {})
+[[nodiscard]] LineReadStatus ForEachShiftJisLine(QIODevice& device, OnLine&& onLine, const LineReadProgress& progress = {})
 {
     ShiftJisLineBlocks blocks(device, progress);
     while (blocks.next())
@@ -94,7 +106,7 @@ LineReadStatus ForEachShiftJisLine(QIODevice& device, OnLine&& onLine, const Lin
 
 /// As above for the file at `path`, opened and closed within this call on every path.
 template <typename OnLine>
-LineReadStatus ForEachShiftJisLine(const QString& path, OnLine&& onLine, const LineReadProgress& progress = {})
+[[nodiscard]] LineReadStatus ForEachShiftJisLine(const QString& path, OnLine&& onLine, const LineReadProgress& progress = {})
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -112,6 +124,6 @@ struct ShiftJisLine {
 };
 
 /// As ForEachShiftJisLine, but passes on every line, the overlong ones included, with its bytes.
-LineReadStatus ForEachShiftJisLineWithBytes(QIODevice& device,
-                                            const std::function<void(const ShiftJisLine& line)>& onLine,
-                                            const LineReadProgress& progress = {});
+[[nodiscard]] LineReadStatus ForEachShiftJisLineWithBytes(QIODevice& device,
+                                                          const std::function<void(const ShiftJisLine& line)>& onLine,
+                                                          const LineReadProgress& progress = {});

@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 #include <random>
 
 namespace {
+
+// Bit for bit: the two reading paths must agree to the last bit, and on the sign of a zero.
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Degrees from degrees, minutes, seconds.
 constexpr double Dms(double d, double m, double s) { return (d * 3600 + m * 60 + s) / 3600; }
@@ -115,7 +119,7 @@ TEST(ReadPackedField, GivesWhatThreeLeadingNumberReadingsGiveOnEveryShapeOfField
     const char pieces[] = {'0', '1', '3', '5', '9', '.', ' ', '-', '+', 'e', 'E', 'x'};
     std::mt19937 random(35);
     std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
-    std::uniform_int_distribution<int> degrees(0, 999);
+    std::uniform_int_distribution<int> wholeDegrees(0, 999);
     std::uniform_int_distribution<int> fractions(0, 99999);
     for (int round = 0; round < 50000; ++round) {
         QString field;
@@ -125,7 +129,7 @@ TEST(ReadPackedField, GivesWhatThreeLeadingNumberReadingsGiveOnEveryShapeOfField
             field += u' ';  // as the reader cuts a field: with the blank that ends it
         if (round % 5 == 0) {
             // The shape of a data file's field, with now and then a character that is not a digit.
-            field = QStringLiteral("%1.%2 ").arg(degrees(random)).arg(fractions(random), 5, 10, QLatin1Char('0'));
+            field = QStringLiteral("%1.%2 ").arg(wholeDegrees(random)).arg(fractions(random), 5, 10, QLatin1Char('0'));
             if (round % 25 == 0)
                 field[std::uniform_int_distribution<qsizetype>(0, field.size() - 1)(random)]
                     = QLatin1Char(pieces[piece(random)]);
@@ -135,12 +139,12 @@ TEST(ReadPackedField, GivesWhatThreeLeadingNumberReadingsGiveOnEveryShapeOfField
             const double dms = LeadingNumber(QStringView(field).left(dmsLength));
             const double tenths = LeadingNumber(QStringView(field).mid(dmsLength, 1));
             const double written = LeadingNumber(QStringView(field).left(dmsLength + 1));
-            ASSERT_TRUE(std::memcmp(&read.dms, &dms, sizeof dms) == 0) << '"' << field.toStdString() << '"';
-            ASSERT_TRUE(std::memcmp(&read.tenths, &tenths, sizeof tenths) == 0) << '"' << field.toStdString() << '"';
-            ASSERT_TRUE(std::memcmp(&read.written, &written, sizeof written) == 0) << '"' << field.toStdString() << '"';
+            ASSERT_TRUE(SameBits(read.dms, dms)) << '"' << field.toStdString() << '"';
+            ASSERT_TRUE(SameBits(read.tenths, tenths)) << '"' << field.toStdString() << '"';
+            ASSERT_TRUE(SameBits(read.written, written)) << '"' << field.toStdString() << '"';
             const double degrees = DmsToDegrees(dms, tenths);
             const double fromDigits = DmsToDegrees(read);
-            ASSERT_TRUE(std::memcmp(&degrees, &fromDigits, sizeof degrees) == 0) << '"' << field.toStdString() << '"';
+            ASSERT_TRUE(SameBits(degrees, fromDigits)) << '"' << field.toStdString() << '"';
             const PackedDmsParts parts = SplitPackedDms(dms);
             const PackedDmsParts partsFromDigits = SplitPackedDms(read);
             ASSERT_TRUE(parts.degrees == partsFromDigits.degrees && parts.minutes == partsFromDigits.minutes

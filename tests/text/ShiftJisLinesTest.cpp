@@ -83,7 +83,7 @@ TEST(ShiftJisLines, MissingFileAndDirectoryCannotBeOpened)
 TEST(ShiftJisLines, OverlongLineIsSkippedAndReadingGoesOn)
 {
     TestFiles files;
-    const QByteArray overlong(3 * 1024 * 1024, 'x');
+    const QByteArray overlong(qsizetype{3} * 1024 * 1024, 'x');
     const QByteArray bytes = "first\r\n" + overlong + "\r\nlast";
     const QStringList lines = LinesOf(files.writeBytes(QStringLiteral("long.kzd"), bytes));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
@@ -125,6 +125,11 @@ TEST(ShiftJisLinesWithBytes, HandsOutEachLinesBytesBesideTheSameTextAndMarksBrok
           {"ok", QStringLiteral("ok")},
           {"B\x82", QStringLiteral("B"), true},
           {"ok", QStringLiteral("ok")}}},
+        {"every broken line of a block is marked, the first and the later ones",
+         QByteArray("\x82 1\r\nB\x82 2\r\nok\r\n"),
+         {{"\x82 1", QStringLiteral("\x1a 1"), true},
+          {"B\x82 2", QStringLiteral("B\x1a 2"), true},
+          {"ok", QStringLiteral("ok")}}},
         {"overlong lines come once and keep the count",
          "a\r\n" + overlong + "\rnext\r\n" + overlong,
          {{"a", QStringLiteral("a")}, {{}, {}, false, true}, {"next", QStringLiteral("next")}, {{}, {}, false, true}}},
@@ -144,7 +149,8 @@ TEST(ShiftJisLinesWithBytes, HandsOutEachLinesBytesBesideTheSameTextAndMarksBrok
 
         QStringList plainTexts, rawTexts;
         device.seek(0);
-        ForEachShiftJisLine(device, [&](QStringView line) { plainTexts << line.toString(); });
+        ASSERT_EQ(ForEachShiftJisLine(device, [&](QStringView line) { plainTexts << line.toString(); }),
+                  LineReadStatus::Read);
         for (const RawLine& line : lines)
             if (!line.overlong)
                 rawTexts << line.text;
@@ -193,7 +199,7 @@ TEST(ShiftJisLines, ACrLfAcrossTwoBlocksIsOneLineEnd)
 
 TEST(ShiftJisLines, TheLineLimitCountsTheLineWithoutItsEnd)
 {
-    const qsizetype limit = 1024 * 1024;
+    const qsizetype limit = qsizetype{1024} * 1024;
     for (const QByteArray& end : {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r")}) {
         const QStringList longest = LinesOfBytes(QByteArray(limit, 'x') + end + "after");
         ASSERT_EQ(longest.size(), 2) << "a line of exactly 1 MiB is read, whatever ends it";
@@ -234,10 +240,11 @@ QStringList LinesWithBytesOf(const QByteArray& bytes)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QStringList lines;
-    ForEachShiftJisLineWithBytes(buffer, [&](const ShiftJisLine& line) {
+    const LineReadStatus status = ForEachShiftJisLineWithBytes(buffer, [&](const ShiftJisLine& line) {
         if (!line.overlong)
             lines << line.text;
     });
+    EXPECT_EQ(status, LineReadStatus::Read);
     return lines;
 }
 
@@ -247,7 +254,7 @@ QStringList LinesDecodedOneByOne(const QByteArray& bytes)
     QStringList lines;
     qsizetype start = 0;
     auto emit = [&](qsizetype end) {
-        if (end - start <= 1024 * 1024)
+        if (end - start <= qsizetype{1024} * 1024)
             lines << QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless)
                          .decode(bytes.sliced(start, end - start));
     };
@@ -334,12 +341,14 @@ TEST(ShiftJisLines, AReadingWithinAReadingKeepsBothLinesApart)
     ASSERT_TRUE(outer.open(QIODevice::ReadOnly));
     ASSERT_TRUE(inner.open(QIODevice::ReadOnly));
     QStringList lines;
-    ForEachShiftJisLine(outer, [&](QStringView line) {
+    const LineReadStatus status = ForEachShiftJisLine(outer, [&](QStringView line) {
         lines << line.toString();
         inner.seek(0);
-        ForEachShiftJisLine(inner, [&](QStringView innerLine) { lines << innerLine.toString(); });
+        EXPECT_EQ(ForEachShiftJisLine(inner, [&](QStringView innerLine) { lines << innerLine.toString(); }),
+                  LineReadStatus::Read);
         lines << line.toString();
     });
+    EXPECT_EQ(status, LineReadStatus::Read);
     EXPECT_EQ(lines, (QStringList{u"outer 1"_s, u"inner 1"_s, u"inner 2"_s, u"outer 1"_s, u"outer 2"_s, u"inner 1"_s,
                                   u"inner 2"_s, u"outer 2"_s}));
 }
