@@ -9,7 +9,7 @@ KZPANO_WERROR ?= OFF
 # How long `make fuzz` runs each harness, in seconds.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test bench sanitize fuzz package clean
+.PHONY: all build run test tidy bench sanitize fuzz package clean
 
 all: build
 
@@ -30,6 +30,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# clang-tidy (.clang-tidy) over the build's compile database.
+tidy: build
+	JOBS=$(JOBS) ./scripts/tidy.sh $(BUILD_DIR)
 
 bench: build
 	$(BUILD_DIR)/kzpano-bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true

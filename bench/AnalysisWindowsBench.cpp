@@ -5,40 +5,38 @@
 #include "GeneratedDataFile.h"
 
 #include "analysis/VisibilityWindow.h"
-#include "data/ProgramState.h"
-#include "render/DrawComputation.h"
+#include "data/DrawSettings.h"
+#include "draw/Draw.h"
 #include "ui/EntryField.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
 
 namespace {
 
-struct Drawn {
-    std::unique_ptr<ProgramState> program = std::make_unique<ProgramState>();
-    DrawResult draw;
-};
-
-// The draw BM_ComputePanorama times.
-Drawn DrawGenerated()
+// The draw BM_ComputePanorama times; none when the file did not draw.
+std::optional<Draw> DrawGenerated()
 {
-    Drawn drawn;
-    drawn.program->dataFileOpened = true;
-    drawn.program->dataFilePath = bench::DataFile().path();
     const DrawInputs inputs{QStringLiteral("35.1234"), QStringLiteral("139.1234"), QStringLiteral("100"),
                             QStringLiteral("0"), QStringLiteral("14.7")};
-    drawn.draw = ComputeDraw(*drawn.program, inputs);
-    return drawn;
+    std::variant<Draw, DrawStatus> drawn = DrawDataFile(bench::DataFile().path(), inputs, zoomCodeFull);
+    if (Draw* draw = std::get_if<Draw>(&drawn))
+        return std::move(*draw);
+    return std::nullopt;
 }
 
 void BM_OpenVisibilityWindow(benchmark::State& state)
 {
-    const Drawn drawn = DrawGenerated();
-    if (drawn.draw.status != DrawStatus::Drawn)
+    const std::optional<Draw> drawn = DrawGenerated();
+    if (!drawn) {
         state.SkipWithError("the generated file did not draw");
+        return;
+    }
     for (auto _ : state) {
-        VisibilityWindow window(nullptr, drawn.program->pointTable, drawn.draw, QString(), 10);
+        VisibilityWindow window(nullptr, *drawn, 10);
         benchmark::DoNotOptimize(&window);
     }
 }
@@ -46,10 +44,12 @@ BENCHMARK(BM_OpenVisibilityWindow)->Unit(benchmark::kMicrosecond);
 
 void BM_JudgeAgainForAMargin(benchmark::State& state)
 {
-    const Drawn drawn = DrawGenerated();
-    if (drawn.draw.status != DrawStatus::Drawn)
+    const std::optional<Draw> drawn = DrawGenerated();
+    if (!drawn) {
         state.SkipWithError("the generated file did not draw");
-    VisibilityWindow window(nullptr, drawn.program->pointTable, drawn.draw, QString(), 10);
+        return;
+    }
+    VisibilityWindow window(nullptr, *drawn, 10);
     auto* margin = window.findChild<EntryField*>(QStringLiteral("txtMargin"));
     int typed = 0;
     for (auto _ : state)

@@ -103,11 +103,11 @@ bool WriteListTerrain(const QString& dataFile, const QString& path)
     err.open(QIODevice::WriteOnly);
     Command::Streams streams{in, out, err};
     const auto loaded = Command::LoadDraw(dataFile, Command::DrawOptions{}, streams);
-    if (!std::holds_alternative<Command::LoadedDraw>(loaded))
+    if (!std::holds_alternative<Draw>(loaded))
         return false;
-    const Command::LoadedDraw& draw = std::get<Command::LoadedDraw>(loaded);
-    const PointTable& table = draw.state->pointTable;
-    const ViewpointDegrees eye = draw.result.viewpoint;
+    const Draw& draw = std::get<Draw>(loaded);
+    const PointTable& table = draw.points;
+    const ViewpointDegrees eye = draw.parameters.viewpoint;
 
     // The box over the points and the cones' feet.
     constexpr double cell_deg = 0.001;
@@ -148,7 +148,7 @@ bool WriteListTerrain(const QString& dataFile, const QString& path)
             hills.push_back({table[n].latitude, table[n].longitude, table[n].elevation,
                              table[n].elevation * targetFootPerMetre, true});
     constexpr double eyeHillRadius_m = 1500;
-    hills.push_back({eye.latitude_deg, eye.longitude_deg, draw.result.heights.viewpointElevation_m, eyeHillRadius_m});
+    hills.push_back({eye.latitude_deg, eye.longitude_deg, draw.heights.viewpointElevation_m, eyeHillRadius_m});
     // Made-up hills, the same every time (a fixed linear congruential sequence).
     uint32_t seed = 20261220;
     auto next = [&seed] {
@@ -163,7 +163,7 @@ bool WriteListTerrain(const QString& dataFile, const QString& path)
         double lat0, lon0, lat1, lon1, h0, h1;
     };
     std::vector<Ridge> ridges;
-    for (const PlotSegment& s : draw.result.picture.segments)
+    for (const PlotSegment& s : draw.picture.segments)
         if (s.fromNumber >= firstObstacleNumber) {
             const PointRecord& a = table[s.fromNumber];
             const PointRecord& b = table[s.toNumber];

@@ -19,7 +19,7 @@
 namespace {
 
 struct Sample {
-    Command::LoadedDraw draw;
+    Draw draw;
     CameraPose camera;
     std::vector<CameraMatch> seen;  ///< every drawn point the camera has in its 6000 × 4000 frame
 };
@@ -36,14 +36,14 @@ const Sample& TheSample()
         Command::Streams streams{in, out, err};
         auto loaded = Command::LoadDraw(QStringLiteral(KZPANO_SAMPLES_DIR "/takao-fuji.kzd"), {}, streams);
         auto s = std::make_unique<Sample>();
-        s->draw = std::move(std::get<Command::LoadedDraw>(loaded));
-        const PointTable& table = s->draw.state->pointTable;
-        const Direction summit = PointDirection(table, 6, s->draw.result.heights);
+        s->draw = std::move(std::get<Draw>(loaded));
+        const PointTable& table = s->draw.points;
+        const Direction summit = PointDirection(table, 6, s->draw.heights);
         s->camera = {summit.azimuth_deg + 0.3, summit.elevation_deg - 0.5, 3, 52000, 0};
         for (int number = 0; number <= highestFilePointNumber; ++number) {
             if (!IsDrawnPoint(table, number))
                 continue;
-            const Direction direction = PointDirection(table, number, s->draw.result.heights);
+            const Direction direction = PointDirection(table, number, s->draw.heights);
             if (const auto pixel = Project(s->camera, photoSize, direction); pixel && InFrame(photoSize, *pixel))
                 s->seen.push_back({number, direction, *pixel});
         }
@@ -86,13 +86,13 @@ void BM_OverlayRedraw(benchmark::State& state)
     const QImage shown = photo.scaled(window, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const double scale = shown.width() / photoSize.width_px;
     QImage screen(window, QImage::Format_RGB32);
-    const PointTable& table = sample.draw.state->pointTable;
+    const PointTable& table = sample.draw.points;
     const CameraSolution solution{sample.camera, {}, 0};
     const QString caption = OverlayCaption(QStringLiteral("高尾山"), QStringLiteral("35.37310"),
                                            QStringLiteral("139.14370"), QStringLiteral("599"), solution, photoSize);
     for (auto _ : state) {
-        const OverlayScene scene = ComputeOverlayScene(table, sample.draw.result.picture.segments,
-                                                       sample.draw.result.heights, sample.camera, photoSize);
+        const OverlayScene scene
+            = ComputeOverlayScene(table, sample.draw.picture.segments, sample.draw.heights, sample.camera, photoSize);
         QPainter painter(&screen);
         painter.drawImage(0, 0, shown);
         PaintOverlay(painter, {&scene, &table, caption}, scale, shown.width(), shown.height());

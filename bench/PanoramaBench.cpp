@@ -1,8 +1,8 @@
 // How far reading and the whole draw stand above the floor of merely reading
 // and decoding the file. Run: make bench (reports medians; compare as ratios).
 
-#include "data/ProgramState.h"
-#include "render/DrawComputation.h"
+#include "data/DrawSettings.h"
+#include "draw/Draw.h"
 #include "render/PanoramaPainter.h"
 #include "render/PictureLayout.h"
 #include "text/ShiftJisLines.h"
@@ -42,7 +42,8 @@ void BM_ReadDataFile(benchmark::State& state)
     const QString& path = DataFile().path();
     for (auto _ : state) {
         qsizetype characters = 0;
-        ForEachShiftJisLine(path, [&](QStringView line) { characters += line.size(); });
+        if (ForEachShiftJisLine(path, [&](QStringView line) { characters += line.size(); }) != LineReadStatus::Read)
+            state.SkipWithError("the generated file cannot be read");
         benchmark::DoNotOptimize(characters);
     }
 }
@@ -50,14 +51,12 @@ BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kMicrosecond);
 
 void BM_ComputePanorama(benchmark::State& state)
 {
-    auto program = std::make_unique<ProgramState>();
-    program->dataFileOpened = true;
-    program->dataFilePath = DataFile().path();
+    const QString path = DataFile().path();
     const DrawInputs inputs{QStringLiteral("35.1234"), QStringLiteral("139.1234"), QStringLiteral("100"),
                             QStringLiteral("0"), QStringLiteral("14.7")};
     for (auto _ : state) {
-        DrawResult result = ComputeDraw(*program, inputs);
-        if (result.status != DrawStatus::Drawn)
+        std::variant<Draw, DrawStatus> result = DrawDataFile(path, inputs, zoomCodeFull);
+        if (!std::holds_alternative<Draw>(result))
             state.SkipWithError("the generated file did not draw");
         benchmark::DoNotOptimize(result);
     }
@@ -67,17 +66,18 @@ BENCHMARK(BM_ComputePanorama)->Unit(benchmark::kMicrosecond);
 // The draw as the main window runs it: the computation, then painting into the picture's image.
 void BM_DrawPanorama(benchmark::State& state)
 {
-    auto program = std::make_unique<ProgramState>();
-    program->dataFileOpened = true;
-    program->dataFilePath = DataFile().path();
+    const QString path = DataFile().path();
     const DrawInputs inputs{QStringLiteral("35.1234"), QStringLiteral("139.1234"), QStringLiteral("100"),
                             QStringLiteral("0"), QStringLiteral("14.7")};
     PictureBox picture(nullptr, pictureWidth_twips, pictureHeight_twips, pictureBackground(), GothicFont(9.75));
     for (auto _ : state) {
-        const DrawResult result = ComputeDraw(*program, inputs);
-        if (result.status != DrawStatus::Drawn)
+        const std::variant<Draw, DrawStatus> result = DrawDataFile(path, inputs, zoomCodeFull);
+        const Draw* draw = std::get_if<Draw>(&result);
+        if (!draw) {
             state.SkipWithError("the generated file did not draw");
-        PaintPanorama(picture, result.picture);
+            break;
+        }
+        PaintPanorama(picture, draw->picture);
         benchmark::DoNotOptimize(picture.image().constBits());
     }
 }

@@ -3,30 +3,29 @@
 
 #include "GeneratedDataFile.h"
 
-#include "data/ProgramState.h"
-#include "render/DrawComputation.h"
+#include "data/DrawSettings.h"
+#include "draw/Draw.h"
 #include "visibility/Visibility.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <variant>
 
 namespace {
 
 void BM_Visibility(benchmark::State& state)
 {
-    auto program = std::make_unique<ProgramState>();
-    program->dataFileOpened = true;
-    program->dataFilePath = bench::DataFile().path();
     // The draw BM_ComputePanorama times.
     const DrawInputs inputs{QStringLiteral("35.1234"), QStringLiteral("139.1234"), QStringLiteral("100"),
                             QStringLiteral("0"), QStringLiteral("14.7")};
-    const DrawResult draw = ComputeDraw(*program, inputs);
-    if (draw.status != DrawStatus::Drawn)
+    const std::variant<Draw, DrawStatus> drawn = DrawDataFile(bench::DataFile().path(), inputs, zoomCodeFull);
+    const Draw* draw = std::get_if<Draw>(&drawn);
+    if (!draw) {
         state.SkipWithError("the generated file did not draw");
+        return;
+    }
     for (auto _ : state) {
-        std::vector<PointVisibility> verdicts
-            = ComputeVisibility(program->pointTable, draw.picture.segments, draw.heights);
+        std::vector<PointVisibility> verdicts = ComputeVisibility(draw->points, draw->picture.segments, draw->heights);
         benchmark::DoNotOptimize(verdicts);
     }
 }

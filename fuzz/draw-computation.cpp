@@ -3,18 +3,18 @@
 //   latitude, longitude, elevation   (Form1 Text1 to Text3)
 //   tree height, refraction divisor  (Form2 Text1, Text2)
 //   zoom button                      (a digit; its value modulo 4 picks R, 1, 2 or 3)
-// A stopped draw must leave the table empty. A finished one must leave only
+// A stopped draw must say why. A finished one must leave only
 // finite values in the table and in the view, every line of the picture
 // clipped near the drawing area, and no label that names a non-finite value.
 
 #include "FuzzSupport.h"
 
 #include "data/Limits.h"
-#include "render/DrawComputation.h"
+#include "draw/Draw.h"
 #include "render/PictureLayout.h"
 
 #include <cmath>
-#include <memory>
+#include <variant>
 
 namespace {
 
@@ -111,23 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static ScratchFile scratch;
     const FuzzInput in = Split(InputBytes(data, size));
 
-    auto state = std::make_unique<ProgramState>();  // the table is too big for the stack
-    state->dataFileOpened = true;
-    state->dataFilePath = scratch.write(in.file);
-    state->zoomCode = in.zoomCode;
-
-    const DrawResult result = ComputeDraw(*state, in.inputs);
-    if (result.status != DrawStatus::Drawn) {
-        Require(result.status != DrawStatus::NoDataFile && result.status != DrawStatus::Cancelled,
+    const std::variant<Draw, DrawStatus> result = DrawDataFile(scratch.write(in.file), in.inputs, in.zoomCode);
+    const Draw* draw = std::get_if<Draw>(&result);
+    if (!draw) {
+        const DrawStatus status = std::get<DrawStatus>(result);
+        Require(status != DrawStatus::Drawn && status != DrawStatus::NoDataFile && status != DrawStatus::Cancelled,
                 "a chosen file and no progress callback: neither missing nor cancelled");
-        Require(MessageOf(result.status).has_value(), "a stopped draw has its message");
-        Require(state->pointTable.allEmpty(), "a stopped draw leaves the table empty");
+        Require(MessageOf(status).has_value(), "a stopped draw has its message");
         return 0;
     }
-    if (result.referenceDistance_km)
-        Require(std::isfinite(*result.referenceDistance_km) && *result.referenceDistance_km > 0,
+    if (draw->referenceDistance_km)
+        Require(std::isfinite(*draw->referenceDistance_km) && *draw->referenceDistance_km > 0,
                 "the reference distance is finite and positive");
-    RequireTableSound(state->pointTable);
-    RequirePictureSound(result.picture, state->pointTable);
+    RequireTableSound(draw->points);
+    RequirePictureSound(draw->picture, draw->points);
     return 0;
 }

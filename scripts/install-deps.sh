@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake make pkg-config
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-tidy
   qt6-base-dev qt6-translations-l10n qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   liberfa-dev tzdata

@@ -17,8 +17,8 @@ constexpr int giveUpAfter_polls = 500;  // five seconds: a window that never com
 int generation = 0;
 
 // Waits for a modal window other than `passOver`.
-void Poll(std::shared_ptr<std::function<void(QWidget*)>> answer, QPointer<QWidget> passOver, int pollsLeft,
-          int ofGeneration)
+void Poll(const std::shared_ptr<std::function<void(QWidget*)>>& answer, const QPointer<QWidget>& passOver,
+          int pollsLeft, int ofGeneration)
 {
     QTimer::singleShot(pollInterval_ms, [answer, passOver, pollsLeft, ofGeneration] {
         if (ofGeneration != generation)
@@ -57,7 +57,7 @@ MessageAnswer Click(const QString& buttonText)
     };
 }
 
-void AnswerNextMessage(SeenMessage& seen, MessageAnswer answer)
+void AnswerNextMessage(SeenMessage& seen, const MessageAnswer& answer)
 {
     WhenModalShowsOver(QApplication::activeModalWidget(), [&seen, answer](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);

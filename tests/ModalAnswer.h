@@ -34,7 +34,7 @@ MessageAnswer Click(const QString& buttonText);
 /// The modal window that is up when this is called (a dialog the message
 /// will stand over) is passed over; any other window that is no message box
 /// is closed, so a wrong window fails the test instead of hanging it.
-void AnswerNextMessage(SeenMessage& seen, MessageAnswer answer);
+void AnswerNextMessage(SeenMessage& seen, const MessageAnswer& answer);
 
 /// As above, clicking the button whose text is `buttonText` (OK by default).
 void AnswerNextMessage(SeenMessage& seen, const QString& buttonText = QStringLiteral("OK"));

@@ -19,7 +19,7 @@ QString TestFiles::writeKzd(const QString& name, const QStringList& lines)
 
 QString TestFiles::writeBytes(const QString& name, const QByteArray& bytes)
 {
-    const QString filePath = dir_.filePath(name);
+    QString filePath = dir_.filePath(name);
     QFile file(filePath);
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);

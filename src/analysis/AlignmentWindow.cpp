@@ -1,7 +1,8 @@
 #include "analysis/AlignmentWindow.h"
 
 #include "astro/Alignment.h"
-#include "render/DrawComputation.h"
+#include "data/PointNames.h"
+#include "draw/Draw.h"
 #include "text/NumberText.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
@@ -36,14 +37,6 @@ enum BodyEntry { SunOnly, MoonOnly, BothBodies };
 enum EventEntry { RisesOnly, SetsOnly, BothEvents };
 
 const QString hitMark = QStringLiteral("○");
-
-QString NameOf(const PointRecord& point)
-{
-    QString name = point.pointName;
-    if (name.endsWith(u' '))
-        name.chop(1);
-    return name;
-}
 
 QString BodyWord(Body body) { return body == Body::Sun ? QStringLiteral("太陽") : QStringLiteral("月"); }
 
@@ -84,14 +77,13 @@ ListTable::Row RowOf(int key, const AlignRow& row)
 
 }  // namespace
 
-AlignmentWindow::AlignmentWindow(QWidget* parent, const PointTable& table, const DrawResult& draw)
+AlignmentWindow::AlignmentWindow(QWidget* parent, const Draw& draw)
     : QDialog(parent)
-    , table_(table)
+    , table_(draw.points)
     , draw_(draw)
 {
     setWindowTitle(QStringLiteral("太陽・月の重なり"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialogFlags(this);
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
     createControls();
@@ -102,7 +94,7 @@ AlignmentWindow::AlignmentWindow(QWidget* parent, const PointTable& table, const
     for (int number = 0; number < firstObstacleNumber; ++number) {
         if (table_[number].isEmpty())
             continue;
-        cboTarget->addItem(QString::number(number) + u' ' + NameOf(table_[number]), number);
+        cboTarget->addItem(QString::number(number) + u' ' + DisplayName(table_[number]), number);
         if (summit < 0 || table_[number].elevation > table_[summit].elevation)
             summit = number;
     }
@@ -230,7 +222,8 @@ void AlignmentWindow::search()
         return;
     }
     AlignRequest request;
-    request.site = {draw_.viewpoint.latitude_deg, draw_.viewpoint.longitude_deg, draw_.heights.viewpointElevation_m};
+    request.site = {draw_.parameters.viewpoint.latitude_deg, draw_.parameters.viewpoint.longitude_deg,
+                    draw_.parameters.viewpointElevation_m};
     request.atmosphere = {StandardPressure_hPa(request.site.elevation_m), defaultTemperature_C};
     request.target = *target;
     if (optYear->isChecked()) {
@@ -266,6 +259,7 @@ void AlignmentWindow::search()
     searching_ = false;
 
     std::vector<ListTable::Row> rows;
+    rows.reserve(result.rows.size());
     for (int i = 0; i < result.rows.size(); ++i)
         rows.push_back(RowOf(i, result.rows[i]));
     lstCrossings->setRows(rows);

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-struct DrawResult;
+struct Draw;
 class ListTable;
 class PointTable;
 class QComboBox;
@@ -18,8 +18,8 @@ class AlignmentWindow : public QDialog {
     Q_OBJECT
 
 public:
-    /// Offers the target points of `table`, which `draw` drew.
-    AlignmentWindow(QWidget* parent, const PointTable& table, const DrawResult& draw);
+    /// Offers the target points of `draw`.
+    AlignmentWindow(QWidget* parent, const Draw& draw);
 
     /// Runs the search the fields ask for and lists what it finds.
     void search();
@@ -29,7 +29,7 @@ private:
     void showTarget();
 
     const PointTable& table_;
-    const DrawResult& draw_;
+    const Draw& draw_;
     bool searching_ = false;
 
     QComboBox* cboTarget = nullptr;

@@ -1,6 +1,6 @@
 #include "analysis/DataCheckWindow.h"
 
-#include "render/DrawComputation.h"
+#include "draw/Draw.h"
 #include "text/OutputText.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
@@ -31,8 +31,7 @@ DataCheckWindow::DataCheckWindow(QWidget* parent, const QString& path, const Lin
     , findings_(result.findings)
 {
     setWindowTitle(QStringLiteral("データの点検"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialogFlags(this);
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
 

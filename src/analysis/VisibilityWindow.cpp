@@ -1,7 +1,8 @@
 #include "analysis/VisibilityWindow.h"
 
 #include "data/Limits.h"
-#include "render/DrawComputation.h"
+#include "data/PointNames.h"
+#include "draw/Draw.h"
 #include "text/NumberText.h"
 #include "text/NumericText.h"
 #include "ui/Controls.h"
@@ -37,14 +38,6 @@ constexpr double segmentSortBase = 1000;
 
 const QString changeMark = QStringLiteral("※");
 
-QString NameOf(const PointRecord& point)
-{
-    QString name = point.pointName;
-    if (name.endsWith(u' '))
-        name.chop(1);
-    return name;
-}
-
 QString CoefficientsText()
 {
     QStringList ks;
@@ -60,7 +53,7 @@ ListTable::Row RowOf(const PointRecord& p, const PointVisibility& v)
     row.emphasised = IsTargetNumber(v.number);
     row.cells = {
         {QString::number(v.number), v.number, {}},
-        {NameOf(p), std::nullopt, {}},
+        {DisplayName(p), std::nullopt, {}},
         {FixedForm(p.azimuth, degreeDecimals), p.azimuth, {}},
         {FixedForm(p.distanceKm, kilometreDecimals), p.distanceKm, {}},
         {FixedForm(v.elevationAngle_deg, degreeDecimals), v.elevationAngle_deg, {}},
@@ -89,16 +82,14 @@ ListTable::Row RowOf(const PointRecord& p, const PointVisibility& v)
 
 }  // namespace
 
-VisibilityWindow::VisibilityWindow(QWidget* parent, const PointTable& table, const DrawResult& draw,
-                                   const QString& viewpointName, double margin_m)
+VisibilityWindow::VisibilityWindow(QWidget* parent, const Draw& draw, double margin_m)
     : QDialog(parent)
-    , table_(table)
+    , table_(draw.points)
     , draw_(draw)
     , margin_m_(margin_m)
 {
     setWindowTitle(QStringLiteral("見え方の判定"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialogFlags(this);
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
 
@@ -116,7 +107,7 @@ VisibilityWindow::VisibilityWindow(QWidget* parent, const PointTable& table, con
                             GeneralForm(h.treeHeight_m)),
                    3660, 255, 5700, 300),
           "lblDraw");
-    const QString place = viewpointName.trimmed().isEmpty() ? QStringLiteral("眺望位置") : viewpointName.trimmed();
+    const QString place = PlaceName(draw_.viewpointName);
     Named(AddLabel(this,
                    QStringLiteral("%1（標高 %2 m）から。※ は気差の感度 k = %3 で判定が変わる点")
                        .arg(place, GeneralForm(h.viewpointElevation_m), CoefficientsText()),
@@ -168,7 +159,7 @@ void VisibilityWindow::marginEdited()
     }
     const double margin_m = LeadingNumber(text);
     if (!(margin_m >= 0 && margin_m <= largestElevation_m)) {
-        lblSummary->setText(QStringLiteral("余裕は 0～1000000 m の値を入れて下さい"));
+        lblSummary->setText(QStringLiteral("余裕は 0～%1 m の値を入れて下さい").arg(GeneralForm(largestElevation_m)));
         return;
     }
     margin_m_ = margin_m;

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-struct DrawResult;
+struct Draw;
 class EntryField;
 class ListTable;
 class PointTable;
@@ -18,9 +18,8 @@ class VisibilityWindow : public QDialog {
     Q_OBJECT
 
 public:
-    /// Judges every non-empty point of `table`, which `draw` drew, with `margin_m`.
-    VisibilityWindow(QWidget* parent, const PointTable& table, const DrawResult& draw, const QString& viewpointName,
-                     double margin_m);
+    /// Judges every non-empty point of `draw` with `margin_m`.
+    VisibilityWindow(QWidget* parent, const Draw& draw, double margin_m);
 
     /// The margin the list was judged with (m).
     double margin_m() const { return margin_m_; }
@@ -34,7 +33,7 @@ private:
     void judge();
 
     const PointTable& table_;
-    const DrawResult& draw_;
+    const Draw& draw_;
     double margin_m_;
     QString summary_;  // of the list as judged
 

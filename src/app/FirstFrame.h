@@ -91,7 +91,7 @@ inline bool Requested() { return qEnvironmentVariableIsSet("KZPANO_STARTUP_PROBE
 
 /// When asked: reports the first frame of `window`, then runs `afterwards`
 /// (which may report more), then ends the program.
-inline void ReportFirstFrameAndQuit(QWidget& window, std::function<void()> afterwards = {})
+inline void ReportFirstFrameAndQuit(QWidget& window, const std::function<void()>& afterwards = {})
 {
     if (!Requested())
         return;

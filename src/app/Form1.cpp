@@ -18,7 +18,6 @@
 #include "inspect/PointSearch.h"
 #include "lint/DataFileLint.h"
 #include "options/Form2.h"
-#include "render/DrawComputation.h"
 #include "render/ImageFile.h"
 #include "render/PanoramaPainter.h"
 #include "render/PictureLayout.h"
@@ -44,6 +43,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <cstdlib>
+
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -73,7 +77,6 @@ constexpr EdgeLine fieldEdges[] = {
 }  // namespace
 
 Form1::Form1()
-    : state_(std::make_unique<ProgramState>())
 {
     setWindowTitle(QStringLiteral("こなゆきや連続データ描画簡易ツール（KZPANO01.EXE）"));
     setFont(GothicFont(labelFont_pt));
@@ -87,7 +90,7 @@ Form1::Form1()
     PlaceWindow(this, outerRect, Border::Sizable);
 
     // The load handler.
-    state_->zoomCode = zoomCodeFull;
+    state_.zoomCode = zoomCodeFull;
     for (EntryField* field : {Text1, Text2, Text3, Text4})
         field->setText(QString());
 }
@@ -168,12 +171,12 @@ void Form1::createControls(QWidget* client)
 void Form1::createMenus()
 {
     auto menu = [this](const char* name, const QString& caption) {
-        QMenu* menu = menuBar()->addMenu(caption);
-        menu->setObjectName(QString::fromLatin1(name));
-        return menu;
+        QMenu* added = menuBar()->addMenu(caption);
+        added->setObjectName(QString::fromLatin1(name));
+        return added;
     };
     auto item
-        = [](QMenu* menu, const char* name, const QString& caption) { return Named(menu->addAction(caption), name); };
+        = [](QMenu* into, const char* name, const QString& caption) { return Named(into->addAction(caption), name); };
     QMenu* mnuF = menu("MNUF", QStringLiteral("ファイル(&F)"));
     MNUFO = item(mnuF, "MNUFO", QStringLiteral("データファイルのオープン(&O)"));
     MNUFI = item(mnuF, "MNUFI", QStringLiteral("取り込み(&I)…"));
@@ -222,8 +225,10 @@ Form2& Form1::form2()
 
 frmFO& Form1::openDialog()
 {
-    if (!openDialog_)
-        openDialog_ = new frmFO(this, [this] { form2().restoreDefaults(); });
+    if (!openDialog_) {
+        openDialog_ = new frmFO(this);
+        connect(openDialog_, &FileDialog::okPressed, this, [this] { form2().restoreDefaults(); });
+    }
     return *openDialog_;
 }
 
@@ -257,10 +262,12 @@ frmFK& Form1::dataFileSaveDialog()
 
 void Form1::OpenDataFile()
 {
-    state_->zoomCode = zoomCodeFull;  // also when the dialog is then cancelled
+    state_.zoomCode = zoomCodeFull;  // also when the dialog is then cancelled
     // A cancelled dialog leaves no data file chosen, but its path stays.
     const std::optional<QString> chosen = openDialog().showModal();
-    state_->dataFileOpened = chosen.has_value();
+    if (openDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    state_.dataFileOpened = chosen.has_value();
     if (chosen)
         takeDataFile(*chosen);
     activated();
@@ -268,10 +275,10 @@ void Form1::OpenDataFile()
 
 void Form1::takeDataFile(const QString& path)
 {
-    state_->dataFileOpened = true;
-    state_->dataFilePath = path;
+    state_.dataFileOpened = true;
+    state_.dataFilePath = path;
     // Every viewpoint line sets the four fields in turn, so the last one read decides them.
-    const ViewpointScan scan = ScanViewpointLines(state_->dataFilePath);
+    const ViewpointScan scan = ScanViewpointLines(state_.dataFilePath);
     if (scan.lastViewpoint) {
         Text1->setText(scan.lastViewpoint->latitude);
         Text2->setText(scan.lastViewpoint->longitude);
@@ -332,7 +339,7 @@ void Form1::ImportPoints()
                 ShowPlain(this, QStringLiteral("取り込み"), output.notes.join(u'\n'));
             // As the open dialog's OK: the options back to their defaults, the picture at its full size.
             form2().restoreDefaults();
-            state_->zoomCode = zoomCodeFull;
+            state_.zoomCode = zoomCodeFull;
             takeDataFile(*target);
         }
     }
@@ -342,10 +349,12 @@ void Form1::ImportPoints()
 void Form1::SaveImage()
 {
     const std::optional<QString> chosen = saveDialog().showModal();
-    state_->savePathChosen = chosen.has_value();
+    if (saveDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    state_.savePathChosen = chosen.has_value();
     if (chosen) {
-        state_->imageSavePath = *chosen;
-        if (!WriteBitmap(Picture1->image(), state_->imageSavePath))
+        state_.imageSavePath = *chosen;
+        if (!WriteBitmap(Picture1->image(), state_.imageSavePath))
             ShowFailure(this, Messages::imageNotSaved());
     }
     activated();
@@ -353,21 +362,27 @@ void Form1::SaveImage()
 
 void Form1::DrawPanorama()
 {
+    lastDraw_.reset();  // whatever stops this draw, no point of the last one is left to find
+    if (!state_.dataFileOpened) {
+        ShowRefusal(this, Messages::noDataFile());
+        activated();
+        return;
+    }
     const DrawInputs inputs{Text1->text(), Text2->text(), Text3->text(), form2().treeHeightText(),
                             form2().refractionDivisorText()};
-    const DrawResult result = [&] {
+    std::variant<Draw, DrawStatus> drawn = [&] {
         LateProgress progress(this, QStringLiteral("描画"), QStringLiteral("データファイルを読み込んでいます"));
-        return ComputeDraw(*state_, inputs, [&progress](qint64 read_bytes, qint64 total_bytes) {
-            return progress.goesOn(read_bytes, total_bytes);
-        });
-    }();                // the progress dialog has gone before any message comes
-    lastDraw_.reset();  // the table has been cleared
-    if (result.status == DrawStatus::Drawn) {
-        if (result.referenceDistance_km)
-            form2().setReferenceDistanceText(PatternForm(*result.referenceDistance_km, u"###.#"));
-        PaintPanorama(*Picture1, result.picture);
-        lastDraw_ = LastDraw{result, inputs, state_->dataFilePath, Text4->text().trimmed(), state_->zoomCode};
-    } else if (const std::optional<DrawStatusMessage> message = MessageOf(result.status)) {
+        return DrawDataFile(
+            state_.dataFilePath, inputs, state_.zoomCode,
+            [&progress](qint64 read_bytes, qint64 total_bytes) { return progress.goesOn(read_bytes, total_bytes); });
+    }();  // the progress dialog has gone before any message comes
+    if (Draw* draw = std::get_if<Draw>(&drawn)) {
+        if (draw->referenceDistance_km)
+            form2().setReferenceDistanceText(PatternForm(*draw->referenceDistance_km, u"###.#"));
+        PaintPanorama(*Picture1, draw->picture);
+        draw->viewpointName = Text4->text().trimmed();
+        lastDraw_ = std::move(*draw);
+    } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
         if (message->refusedInput)
             ShowRefusal(this, message->text);
         else
@@ -378,7 +393,7 @@ void Form1::DrawPanorama()
 
 void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
 {
-    state_->zoomCode = zoomCode;
+    state_.zoomCode = zoomCode;
     DrawPanorama();
     nextButton->setFocus(Qt::OtherFocusReason);
 }
@@ -395,16 +410,17 @@ void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/,
 {
     if (button != Qt::RightButton)
         return;
-    const std::optional<int> found = FindNearestPoint(state_->pointTable, x_twips, y_twips);
+    const std::optional<int> found = lastDraw_ ? FindNearestPoint(lastDraw_->points, x_twips, y_twips) : std::nullopt;
     if (!found) {
         ShowRefusal(this, Messages::tryAgain());
         activateWindow();  // a message box is no window of the program's: the focus stays where it was
         return;
     }
-    auto results = std::make_unique<Form3>(this);
-    results->fill(state_->pointTable[*found]);
-    results->exec();
-    results.reset();
+    {
+        Form3 results(this);
+        results.fill(lastDraw_->points[*found]);
+        results.exec();
+    }
     activated();
 }
 
@@ -424,8 +440,7 @@ void Form1::JudgeVisibility()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<VisibilityWindow>(this, state_->pointTable, lastDraw_->result,
-                                                     lastDraw_->viewpointName, visibilityMargin_m_);
+    auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_);
     connect(window.get(), &VisibilityWindow::pointChosen, this, &Form1::markPoint);
     window->exec();
     visibilityMargin_m_ = window->margin_m();
@@ -435,11 +450,11 @@ void Form1::JudgeVisibility()
 
 void Form1::markPoint(int number)
 {
-    if (!lastDraw_ || state_->pointTable[number].isEmpty())
+    if (!lastDraw_ || lastDraw_->points[number].isEmpty())
         return;
     // Where the draw put the point, also one it drew no line to, held to the range the table stores.
-    const PointRecord& point = state_->pointTable[number];
-    const TwipPoint at = PlotPosition(lastDraw_->result.picture.view, point.azimuth, point.apparentHeight);
+    const PointRecord& point = lastDraw_->points[number];
+    const TwipPoint at = PlotPosition(lastDraw_->picture.view, point.azimuth, point.apparentHeight);
     Picture1->setMarker(QPointF(StoredTwips(at.x_twips), StoredTwips(at.y_twips)));
 }
 
@@ -447,7 +462,7 @@ void Form1::FindSunAndMoon()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<AlignmentWindow>(this, state_->pointTable, lastDraw_->result);
+    auto window = std::make_unique<AlignmentWindow>(this, *lastDraw_);
     window->exec();
     window.reset();
     activated();
@@ -455,7 +470,7 @@ void Form1::FindSunAndMoon()
 
 void Form1::CheckDataFile()
 {
-    if (!state_->dataFileOpened) {
+    if (!state_.dataFileOpened) {
         ShowRefusal(this, Messages::noDataFile());
         activated();
         return;
@@ -467,7 +482,7 @@ void Form1::CheckDataFile()
     LintResult result;
     RunInBackground(this, QStringLiteral("データの点検"), QStringLiteral("データファイルを点検しています"),
                     [&](const TaskProgress& progress) {
-                        result = LintDataFile(state_->dataFilePath, inputs, progress, DataCheckWindow::listedFindings);
+                        result = LintDataFile(state_.dataFilePath, inputs, progress, DataCheckWindow::listedFindings);
                     });
     if (result.status == LineReadStatus::Cancelled) {
         activated();
@@ -478,7 +493,7 @@ void Form1::CheckDataFile()
         activated();
         return;
     }
-    auto window = std::make_unique<DataCheckWindow>(this, state_->dataFilePath, result);
+    auto window = std::make_unique<DataCheckWindow>(this, state_.dataFilePath, result);
     window->exec();
     window.reset();
     activated();
@@ -488,9 +503,11 @@ void Form1::ExportDrawing()
 {
     if (refusedWithoutDraw())
         return;
-    if (const std::optional<frmFX::Choice> chosen = exportDialog().chooseExport()) {
-        const DrawToExport draw{lastDraw_->dataFilePath, lastDraw_->viewpointName, lastDraw_->inputs,
-                                lastDraw_->zoomCode,     &state_->pointTable,      &lastDraw_->result};
+    const std::optional<frmFX::Choice> chosen = exportDialog().chooseExport();
+    if (exportDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    if (chosen) {
+        const Draw& draw = *lastDraw_;
         ExportSettings settings;
         settings.margin_m = visibilityMargin_m_;  // the verdicts go with the points, as the user judged them
         std::optional<ExportWriteFailure> failure;
@@ -510,11 +527,20 @@ void Form1::ExportDrawing()
             break;
         }
         if (failure)
-            ShowFailure(this, failure->kind == ExportWriteFailure::Kind::NotOwnLandscape
-                                  ? Messages::notOwnLandscapeFolder(failure->path)
-                                  : what + QStringLiteral("を保存出来ませんでした"));
+            ShowFailure(this,
+                        failure->kind == ExportWriteFailure::Kind::NotOwnLandscape
+                            ? Messages::notOwnLandscapeFolder(failure->path)
+                            : what + QStringLiteral("を保存出来ませんでした"));
     }
     activated();
+}
+
+void Form1::endOnUnexpectedError()
+{
+    ShowFailure(this, Messages::unexpectedError());
+    // From the event loop, once this command has returned: every window goes with it.
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -2,13 +2,12 @@
 // The main window "こなゆきや連続データ描画簡易ツール（KZPANO01.EXE）": the
 // viewpoint fields, the picture, the zoom buttons and every command's menu.
 
-#include "data/ProgramState.h"
-#include "render/DrawComputation.h"
+#include "data/DrawSettings.h"
+#include "draw/Draw.h"
 #include "visibility/Visibility.h"
 
 #include <QMainWindow>
 
-#include <memory>
 #include <optional>
 
 class EntryField;
@@ -21,6 +20,15 @@ class frmFX;
 class PictureBox;
 class QAction;
 class QPushButton;
+
+/// What the main window remembers between its commands.
+struct ProgramState {
+    int16_t zoomCode = zoomCodeFull;
+    bool dataFileOpened = false;  ///< whether the open dialog's last showing chose a file
+    QString dataFilePath;         ///< full path of the chosen data file
+    bool savePathChosen = false;  ///< whether the save-as dialog's last showing chose a file
+    QString imageSavePath;        ///< full path of the chosen bitmap file
+};
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -81,25 +89,20 @@ private:
     void takeDataFile(const QString& path);
     /// What the window does whenever it becomes active again after one of its own windows.
     void activated();
+    /// A dialog failed in a way nothing recovers from: says so, then ends the program.
+    void endOnUnexpectedError();
 
-    std::unique_ptr<ProgramState> state_;  // the table is large: kept off the stack
-    Form2* form2_ = nullptr;               // child windows, kept for the whole run once loaded
+    ProgramState state_;
+    Form2* form2_ = nullptr;  // child windows, kept for the whole run once loaded
     frmFO* openDialog_ = nullptr;
     frmFA* saveDialog_ = nullptr;
     frmFX* exportDialog_ = nullptr;
     frmFI* importDialog_ = nullptr;
     frmFK* dataFileSaveDialog_ = nullptr;
 
-    // What the last draw computed, for the analyses; none once a draw stopped
-    // early, as the table is then empty. A clear keeps it, as it keeps the table.
-    struct LastDraw {
-        DrawResult result;
-        DrawInputs inputs;
-        QString dataFilePath;
-        QString viewpointName;
-        int16_t zoomCode = zoomCodeFull;
-    };
-    std::optional<LastDraw> lastDraw_;
+    // The last draw, for the inspection and the analyses; none once a draw
+    // stopped early, when no point is left to find. A clear keeps it.
+    std::optional<Draw> lastDraw_;
     double visibilityMargin_m_ = defaultMargin_m;  // as the user last set it
 
     // The window's controls, by the names the program knows them by.

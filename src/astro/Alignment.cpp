@@ -18,8 +18,6 @@
 namespace {
 
 constexpr double twoPi = 2 * std::numbers::pi;
-constexpr double secondsPerDay = 86400;
-constexpr double minutesPerDegree = 60;
 
 // How fast the hour angle grows (radians a day): the sun turns once a solar
 // day, the moon once a mean lunar day.

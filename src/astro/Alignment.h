@@ -37,7 +37,8 @@ struct AlignTarget {
 };
 
 /// The target point `number` of a drawn table; nothing for an obstacle number or an empty entry.
-std::optional<AlignTarget> TargetOfPoint(const PointTable& table, int number, const HeightParameters& heights);
+[[nodiscard]] std::optional<AlignTarget> TargetOfPoint(const PointTable& table, int number,
+                                                       const HeightParameters& heights);
 
 enum class Crossing { Rise, Set };
 

@@ -1,5 +1,7 @@
 #include "astro/BodyPlace.h"
 
+#include "text/Units.h"
+
 #include <erfa.h>
 #include <erfam.h>
 
@@ -17,10 +19,8 @@
 
 namespace {
 
-constexpr double degreesPerRadian = ERFA_DR2D;
-constexpr double minutesPerDegree = 60;
+static_assert(degreesPerRadian == ERFA_DR2D, "the library's degrees per radian");
 constexpr double metresPerAu = ERFA_DAU;
-constexpr double metresPerKm = 1000;
 
 // Mean radii of the discs (km): IAU nominal solar radius, the moon's mean radius.
 constexpr double sunRadius_km = 695700;
@@ -69,7 +69,7 @@ BodyPlace PlaceSeen(Body body, double bodyPv[2][3], double sunBarycentric[3], er
     place.azimuth_deg = eraAnp(aob) * degreesPerRadian;
     place.trueAltitude_deg = 90 - zob * degreesPerRadian;
     place.altitude_deg = ApparentAltitude_deg(place.trueAltitude_deg, atmosphere);
-    place.distance_km = eraPm(towards) * metresPerAu / metresPerKm;
+    place.distance_km = eraPm(towards) * metresPerAu / metresPerKilometre;
     const double radius_km = body == Body::Sun ? sunRadius_km : moonRadius_km;
     place.semidiameter_arcmin = std::asin(radius_km / place.distance_km) * degreesPerRadian * minutesPerDegree;
     place.hourAngle_rad = hob;

@@ -49,7 +49,7 @@ struct TimeWarnings {
 
 /// The UTC instant of a date and time; nothing for one ERFA cannot take.
 /// Notes a date outside the leap-second table.
-std::optional<UtcInstant> UtcInstantOf(const QDateTime& dateTime, TimeWarnings& warnings);
+[[nodiscard]] std::optional<UtcInstant> UtcInstantOf(const QDateTime& dateTime, TimeWarnings& warnings);
 
 /// The date and time of an instant, rounded to the second (UTC).
 QDateTime DateTimeOf(UtcInstant instant);

@@ -1,13 +1,12 @@
 #include "astro/Refraction.h"
 
+#include "text/Units.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
-
-constexpr double radiansPerDegree = std::numbers::pi / 180;
-constexpr double minutesPerDegree = 60;
 
 // Sæmundsson's constants: R in arc-minutes at 1010 hPa and 10 °C.
 constexpr double refractionScale_arcmin = 1.02;

@@ -4,6 +4,7 @@
 #include "command/TerrainOptions.h"
 #include "data/Limits.h"
 #include "text/NumberText.h"
+#include "text/Units.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -49,8 +50,9 @@ const Program alignProgram{
 namespace {
 
     constexpr int defaultUtcOffset_s = japanStandardTimeOffset_s;
-    constexpr int secondsPerHour = 3600;
-    constexpr int secondsPerMinute = 60;
+    // The offsets are whole seconds.
+    constexpr int secondsPerHour_int = int(secondsPerHour);
+    constexpr int secondsPerMinute_int = int(secondsPerMinute);
     constexpr int largestUtcOffset_h = 14;
     constexpr int yearsInARange = longestAlignRange_years;
     constexpr double largestPressure_hPa = 2000;
@@ -66,8 +68,6 @@ namespace {
     constexpr int arcminuteDecimals = alignArcminuteDecimals;
     constexpr int kilometreDecimals = 1;
     constexpr int fractionDecimals = alignFractionDecimals;
-
-    Failure WrongCall(const QString& message) { return {exitWrongCall, message}; }
 
     QString NameOf(Body body) { return body == Body::Sun ? QStringLiteral("sun") : QStringLiteral("moon"); }
     QString NameOf(Crossing crossing)
@@ -97,7 +97,7 @@ namespace {
         if (given.has(QStringLiteral("--body"))) {
             const QString body = given.value(QStringLiteral("--body"));
             if (body != u"sun" && body != u"moon" && body != u"both")
-                return WrongCall(QStringLiteral("--body needs sun, moon or both"));
+                return WrongCall(QStringLiteral("--body には sun, moon, both のどれかを指定して下さい"));
             settings.sun = body != u"moon";
             settings.moon = body != u"sun";
         }
@@ -105,21 +105,22 @@ namespace {
             static const QRegularExpression offset(QStringLiteral("^([+-])(\\d\\d):(\\d\\d)$"));
             const QRegularExpressionMatch match = offset.match(given.value(QStringLiteral("--tz")));
             const int hours = match.captured(2).toInt(), minutes = match.captured(3).toInt();
-            const int seconds = hours * secondsPerHour + minutes * secondsPerMinute;
-            if (!match.hasMatch() || minutes >= secondsPerMinute || seconds > largestUtcOffset_h * secondsPerHour)
-                return WrongCall(QStringLiteral("--tz needs an offset ±HH:MM from -14:00 to +14:00"));
+            const int seconds = hours * secondsPerHour_int + minutes * secondsPerMinute_int;
+            if (!match.hasMatch() || minutes >= secondsPerMinute_int
+                || seconds > largestUtcOffset_h * secondsPerHour_int)
+                return WrongCall(QStringLiteral("--tz には -14:00～+14:00 の時差 ±HH:MM を指定して下さい"));
             settings.utcOffset_s = match.captured(1) == u"-" ? -seconds : seconds;
         }
         if (given.has(QStringLiteral("--pressure"))) {
             const std::optional<double> pressure = NumberOf(given.value(QStringLiteral("--pressure")));
             if (!pressure || *pressure < 0 || *pressure > largestPressure_hPa)
-                return WrongCall(QStringLiteral("--pressure needs hectopascals from 0 to 2000"));
+                return WrongCall(QStringLiteral("--pressure には 0～2000 の気圧 (hPa) を指定して下さい"));
             settings.pressure_hPa = pressure;
         }
         if (given.has(QStringLiteral("--temperature"))) {
             const std::optional<double> temperature = NumberOf(given.value(QStringLiteral("--temperature")));
             if (!temperature || std::fabs(*temperature) > largestTemperature_C)
-                return WrongCall(QStringLiteral("--temperature needs degrees Celsius from -100 to 100"));
+                return WrongCall(QStringLiteral("--temperature には -100～100 の気温 (℃) を指定して下さい"));
             settings.temperature_C = *temperature;
         }
         return settings;
@@ -142,18 +143,18 @@ namespace {
         const bool hasYear = given.has(QStringLiteral("--year"));
         const bool hasFrom = given.has(QStringLiteral("--from")), hasTo = given.has(QStringLiteral("--to"));
         if (hasYear && (hasFrom || hasTo))
-            return WrongCall(QStringLiteral("--year and --from/--to do not go together"));
+            return WrongCall(QStringLiteral("--year と --from/--to は一緒に指定出来ません"));
         if (hasFrom != hasTo)
-            return WrongCall(QStringLiteral("--from and --to go together"));
+            return WrongCall(QStringLiteral("--from と --to は一緒に指定して下さい"));
         if (hasFrom) {
             const std::optional<QDate> first = DateOf(given.value(QStringLiteral("--from")));
             const std::optional<QDate> last = DateOf(given.value(QStringLiteral("--to")));
             if (!first || !last)
-                return WrongCall(QStringLiteral("--from and --to need dates YYYY-MM-DD"));
+                return WrongCall(QStringLiteral("--from と --to には日付 YYYY-MM-DD を指定して下さい"));
             if (*last < *first)
-                return WrongCall(QStringLiteral("--to comes before --from"));
+                return WrongCall(QStringLiteral("--to が --from より前の日付です"));
             if (*last >= first->addYears(yearsInARange))
-                return WrongCall(QStringLiteral("a range of at most 100 years, please"));
+                return WrongCall(QStringLiteral("期間は 100 年以内にして下さい"));
             return Days{*first, *last};
         }
         int year = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(utcOffset_s)).date().year();
@@ -162,7 +163,7 @@ namespace {
             const QString text = given.value(QStringLiteral("--year"));
             year = text.toInt();
             if (!form.match(text).hasMatch() || year < 1)
-                return WrongCall(QStringLiteral("--year needs a year from 1 to 9999"));
+                return WrongCall(QStringLiteral("--year には 1～9999 の年を指定して下さい"));
         }
         return Days{QDate(year, 1, 1), QDate(year, 12, 31)};
     }
@@ -170,12 +171,12 @@ namespace {
     std::variant<int, Failure> TargetNumberOf(const ParsedArguments& given)
     {
         if (!given.has(QStringLiteral("--target")))
-            return WrongCall(QStringLiteral("--target N is needed: the number of a target point, 0 to 99"));
+            return WrongCall(QStringLiteral("--target N を指定して下さい: 対象点の番号 0～99"));
         static const QRegularExpression form(QStringLiteral("^\\d{1,3}$"));
         const QString text = given.value(QStringLiteral("--target"));
         const int number = text.toInt();
         if (!form.match(text).hasMatch() || number > largestTargetNumber)
-            return WrongCall(QStringLiteral("--target needs a target point number, 0 to 99"));
+            return WrongCall(QStringLiteral("--target には対象点の番号 0～99 を指定して下さい"));
         return number;
     }
 
@@ -227,8 +228,9 @@ namespace {
                                         elevation = NumberOf(texts[2]);
             if (!latitude || !longitude || !elevation || !IsWithin(*latitude, largestLatitude_deg)
                 || !IsWithin(*longitude, largestLongitude_deg))
-                return WrongCall(QStringLiteral("--site needs a latitude (-90 to 90), a longitude (-180 to 180) "
-                                                "in decimal degrees and an elevation in metres"));
+                return WrongCall(QStringLiteral("--site には緯度 (-%1～%1) と経度 (-%2～%2) を 10 進の度で、"
+                                                "標高をメートルで指定して下さい")
+                                     .arg(GeneralForm(largestLatitude_deg), GeneralForm(largestLongitude_deg)));
             if (!IsSiteElevation(*elevation))
                 return Failure{exitBadData, SiteElevationRefusal()};
             return Site{*latitude, *longitude, *elevation};
@@ -243,18 +245,19 @@ namespace {
         const auto loaded = LoadDraw(file, std::get<DrawOptions>(options), noFile ? withoutInput : streams);
         if (const auto* failure = std::get_if<Failure>(&loaded))
             return *failure;
-        const DrawResult& draw = std::get<LoadedDraw>(loaded).result;
-        if (!IsSiteElevation(draw.heights.viewpointElevation_m))
+        const DrawParameters& drawn = std::get<Draw>(loaded).parameters;
+        if (!IsSiteElevation(drawn.viewpointElevation_m))
             return Failure{exitBadData, SiteElevationRefusal()};
-        return Site{draw.viewpoint.latitude_deg, draw.viewpoint.longitude_deg, draw.heights.viewpointElevation_m};
+        return Site{drawn.viewpoint.latitude_deg, drawn.viewpoint.longitude_deg, drawn.viewpointElevation_m};
     }
 
     int RunAt(const ParsedArguments& given, const QString& file, const Settings& settings, Streams& streams)
     {
         for (const char* option : {"--target", "--year", "--from", "--to", "--event"})
             if (given.has(QString::fromLatin1(option)))
-                return Fail(alignProgram, streams,
-                            WrongCall(QStringLiteral("--at does not go with ") + QString::fromLatin1(option)));
+                return Fail(
+                    alignProgram, streams,
+                    WrongCall(QStringLiteral("--at は %1 と一緒に指定出来ません").arg(QString::fromLatin1(option))));
         QDateTime at = QDateTime::fromString(given.value(QStringLiteral("--at")), Qt::ISODateWithMs);
         if (at.isValid() && at.timeSpec() == Qt::LocalTime)
             at = QDateTime(at.date(), at.time(), QTimeZone(settings.utcOffset_s));
@@ -262,7 +265,7 @@ namespace {
         const std::optional<UtcInstant> instant = at.isValid() ? UtcInstantOf(at, warnings) : std::nullopt;
         if (!instant)
             return Fail(alignProgram, streams,
-                        WrongCall(QStringLiteral("--at needs a date and time such as 2003-10-17T12:30:30-07:00")));
+                        WrongCall(QStringLiteral("--at には 2003-10-17T12:30:30-07:00 のような日時を指定して下さい")));
 
         const auto site = SiteOf(given, file, true, streams);
         if (const auto* failure = std::get_if<Failure>(&site))
@@ -301,7 +304,8 @@ namespace {
         if (given.has(QStringLiteral("--event"))) {
             const QString event = given.value(QStringLiteral("--event"));
             if (event != u"rise" && event != u"set" && event != u"both")
-                return Fail(alignProgram, streams, WrongCall(QStringLiteral("--event needs rise, set or both")));
+                return Fail(alignProgram, streams,
+                            WrongCall(QStringLiteral("--event には rise, set, both のどれかを指定して下さい")));
             rise = event != u"set";
             set = event != u"rise";
         }
@@ -312,8 +316,8 @@ namespace {
         const auto loaded = LoadDraw(file, std::get<DrawOptions>(options), streams);
         if (const auto* failure = std::get_if<Failure>(&loaded))
             return Fail(alignProgram, streams, *failure);
-        const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
-        if (!IsSiteElevation(draw.result.heights.viewpointElevation_m))
+        const Draw& draw = std::get<Draw>(loaded);
+        if (!IsSiteElevation(draw.heights.viewpointElevation_m))
             return Fail(alignProgram, streams, {exitBadData, SiteElevationRefusal()});
         const auto terrainOptions = TerrainOptionsOf(given);
         if (const auto* failure = std::get_if<Failure>(&terrainOptions))
@@ -323,8 +327,7 @@ namespace {
             if (const auto* failure = std::get_if<Failure>(&terrain))
                 return Fail(alignProgram, streams, *failure);
         }
-        const std::optional<AlignTarget> target
-            = TargetOfPoint(draw.state->pointTable, std::get<int>(number), draw.result.heights);
+        const std::optional<AlignTarget> target = TargetOfPoint(draw.points, std::get<int>(number), draw.heights);
         if (!target)
             return Fail(alignProgram, streams,
                         {exitBadData,
@@ -332,8 +335,8 @@ namespace {
                              .arg(std::get<int>(number), 3, 10, QLatin1Char('0'))});
 
         AlignRequest request;
-        request.site = {draw.result.viewpoint.latitude_deg, draw.result.viewpoint.longitude_deg,
-                        draw.result.heights.viewpointElevation_m};
+        request.site = {draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg,
+                        draw.parameters.viewpointElevation_m};
         request.atmosphere = AtmosphereOf(settings, request.site.elevation_m);
         request.target = *target;
         request.firstDay = std::get<Days>(days).first;
@@ -361,30 +364,27 @@ int RunAlignCommand(const QStringList& arguments, Streams& streams)
         specs << OptionSpec{QString::fromLatin1(name), 1};
     specs << OptionSpec{QStringLiteral("--site"), 3};
     specs += TerrainOptionSpecs();
-    const auto parsed = ParseArguments(arguments, specs);
-    if (const auto* failure = std::get_if<Failure>(&parsed))
-        return Fail(alignProgram, streams, *failure);
-    const ParsedArguments& given = std::get<ParsedArguments>(parsed);
-    if (const std::optional<int> answered = AnswerHelpOrVersion(alignProgram, given, streams))
-        return *answered;
+    const auto call = ReadCall(alignProgram, arguments, specs, streams);
+    if (const int* ended = std::get_if<int>(&call))
+        return *ended;
+    const ParsedArguments& given = std::get<ParsedArguments>(call);
 
     const bool atMode = given.has(QStringLiteral("--at"));
     if (given.has(QStringLiteral("--site")) && !atMode)
         return Fail(alignProgram, streams,
-                    WrongCall(QStringLiteral("--site goes with --at only: a search takes the viewpoint of FILE "
-                                             "or --viewpoint")));
+                    WrongCall(QStringLiteral("--site は --at と一緒にだけ指定出来ます: 検索は FILE か "
+                                             "--viewpoint の眺望位置を使います")));
     if (given.has(QStringLiteral("--site")) && given.has(QStringLiteral("--viewpoint")))
-        return Fail(alignProgram, streams, WrongCall(QStringLiteral("--site and --viewpoint do not go together")));
+        return Fail(alignProgram, streams, WrongCall(QStringLiteral("--site と --viewpoint は一緒に指定出来ません")));
     // With --site there is no file to read: FILE may be left out, or "-".
     QStringList files = given.positional;
     if (atMode && given.has(QStringLiteral("--site")) && files.isEmpty())
         files << QStringLiteral("-");
-    if (files.isEmpty())
-        return Fail(alignProgram, streams, WrongCall(QStringLiteral("no FILE given")));
-    if (files.size() > 1)
-        return Fail(alignProgram, streams, WrongCall(QStringLiteral("only one FILE, please: ") + files[1]));
+    if (const std::optional<Failure> failure = CheckFiles(files, FileArguments::One))
+        return Fail(alignProgram, streams, *failure);
     if (given.has(QStringLiteral("--site")) && files.front() != u"-")
-        return Fail(alignProgram, streams, WrongCall(QStringLiteral("--site takes the place of FILE: give - or none")));
+        return Fail(alignProgram, streams,
+                    WrongCall(QStringLiteral("--site は FILE の代わりです: FILE は - にするか省いて下さい")));
 
     const auto settings = SettingsOf(given);
     if (const auto* failure = std::get_if<Failure>(&settings))

@@ -64,7 +64,7 @@ int Fail(const Program& program, Streams& streams, const Failure& failure)
 {
     Warn(program, streams, failure.message);
     if (failure.exitCode == exitWrongCall)
-        Write(streams.err, QStringLiteral("usage: ") + program.synopsis + u'\n');
+        Write(streams.err, QStringLiteral("使い方: ") + program.synopsis + u'\n');
     return failure.exitCode;
 }
 
@@ -94,12 +94,10 @@ std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& argumen
             const auto spec
                 = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == argument; });
             if (spec == options.end())
-                return Failure{exitWrongCall, QStringLiteral("unknown option: ") + argument};
+                return WrongCall(QStringLiteral("知らないオプションです: ") + argument);
             if (i + spec->values >= arguments.size())
-                return Failure{exitWrongCall,
-                               argument
-                                   + (spec->values == 1 ? QStringLiteral(" needs a value")
-                                                        : QStringLiteral(" needs %1 values").arg(spec->values))};
+                return WrongCall(
+                    QStringLiteral("%1 には値が %2 つ必要です").arg(argument, QString::number(spec->values)));
             parsed.options.insert(argument, arguments.mid(i + 1, spec->values));
             parsed.repeated[argument].append(arguments.mid(i + 1, spec->values));
             i += spec->values;
@@ -141,39 +139,33 @@ std::variant<DrawOptions, Failure> DrawOptionsOf(const ParsedArguments& argument
         if (!arguments.has(name))
             continue;
         if (!IsNumericText(arguments.value(name)))
-            return Failure{exitWrongCall, name + QStringLiteral(" needs a number")};
+            return WrongCall(name + QStringLiteral(" には数値を指定して下さい"));
         *text = arguments.value(name);
     }
     if (arguments.has(QStringLiteral("--zoom"))) {
         const std::optional<int16_t> code = ZoomCodeOf(arguments.value(QStringLiteral("--zoom")));
         if (!code)
-            return Failure{exitWrongCall, QStringLiteral("--zoom needs one of 10, 8, 6, 5")};
+            return WrongCall(QStringLiteral("--zoom には 10, 8, 6, 5 のどれかを指定して下さい"));
         options.zoomCode = *code;
     }
     return options;
 }
 
-std::variant<LoadedDraw, Failure> LoadDraw(const QString& file, const DrawOptions& options, Streams& streams)
+std::variant<Draw, Failure> LoadDraw(const QString& file, const DrawOptions& options, Streams& streams)
 {
-    LoadedDraw draw;
-    draw.state = std::make_unique<ProgramState>();  // the table is too big for the stack
-    ProgramState& state = *draw.state;
-    state.dataFileOpened = true;
-    state.dataFilePath = file;
-    state.zoomCode = options.zoomCode;
-
     // One reading gives both the points and the viewpoint: a pipe can be read only once.
     QFile named(file);
     if (file != u"-" && !named.open(QIODevice::ReadOnly))
         return Unreadable(file);
     QIODevice& device = file == u"-" ? streams.in : named;
+    PointTable points;
     PointNumbers stored;
-    state.pointTable.clear();
-    const DataFileRead read = ReadDataFile(device, state.pointTable, [&](int number) { stored.set(size_t(number)); });
+    const DataFileRead read = ReadDataFile(device, points, [&](int number) { stored.set(size_t(number)); });
     if (read.status != LineReadStatus::Read)
         return Unreadable(file);
 
-    DrawInputs& inputs = draw.inputs;
+    DrawInputs inputs;
+    QString viewpointName;
     if (options.viewpoint) {
         inputs.latitudeText = (*options.viewpoint)[0];
         inputs.longitudeText = (*options.viewpoint)[1];
@@ -188,14 +180,17 @@ std::variant<LoadedDraw, Failure> LoadDraw(const QString& file, const DrawOption
         inputs.latitudeText = NumericFieldText(viewpoint.latitude);
         inputs.longitudeText = NumericFieldText(viewpoint.longitude);
         inputs.elevationText = NumericFieldText(viewpoint.elevation);
-        draw.viewpointName = viewpoint.name.trimmed();
+        viewpointName = viewpoint.name.trimmed();
     }
     inputs.treeHeightText = options.treeHeightText;
     inputs.refractionDivisorText = options.refractionDivisorText;
 
-    draw.result = ComputeDrawOfReadPoints(state, inputs, stored);
-    if (const std::optional<DrawStatusMessage> message = MessageOf(draw.result.status))
-        return Failure{exitBadData, message->text};
+    const std::variant<DrawParameters, DrawStatus> parameters = ParseDrawParameters(inputs, options.zoomCode);
+    if (const auto* status = std::get_if<DrawStatus>(&parameters))
+        return Failure{exitBadData, MessageOf(*status).value_or(DrawStatusMessage{}).text};
+    Draw draw = ComputeDraw(std::move(points), stored, std::get<DrawParameters>(parameters));
+    draw.file = file;
+    draw.viewpointName = viewpointName;
     return draw;
 }
 
@@ -232,6 +227,38 @@ std::optional<int> AnswerHelpOrVersion(const Program& program, const ParsedArgum
         return exitSuccess;
     }
     return std::nullopt;
+}
+
+std::variant<ParsedArguments, int> ReadCall(const Program& program, const QStringList& arguments,
+                                            const QList<OptionSpec>& options, Streams& streams)
+{
+    std::variant<ParsedArguments, Failure> parsed = ParseArguments(arguments, options);
+    if (const auto* failure = std::get_if<Failure>(&parsed))
+        return Fail(program, streams, *failure);
+    if (const std::optional<int> answered = AnswerHelpOrVersion(program, std::get<ParsedArguments>(parsed), streams))
+        return *answered;
+    return std::move(std::get<ParsedArguments>(parsed));
+}
+
+std::optional<Failure> CheckFiles(const QStringList& files, FileArguments taken)
+{
+    if (files.isEmpty())
+        return WrongCall(QStringLiteral("FILE が指定されていません"));
+    if (taken == FileArguments::One && files.size() > 1)
+        return WrongCall(QStringLiteral("FILE は 1 つだけ指定して下さい: ") + files[1]);
+    if (files.count(QStringLiteral("-")) > 1)
+        return WrongCall(QStringLiteral("標準入力 (-) は 1 度しか読めません"));
+    return std::nullopt;
+}
+
+std::variant<ParsedArguments, int> BeginRun(const Program& program, const QStringList& arguments,
+                                            const QList<OptionSpec>& options, FileArguments files, Streams& streams)
+{
+    std::variant<ParsedArguments, int> call = ReadCall(program, arguments, options, streams);
+    if (const auto* given = std::get_if<ParsedArguments>(&call))
+        if (const std::optional<Failure> failure = CheckFiles(given->positional, files))
+            return Fail(program, streams, *failure);
+    return call;
 }
 
 int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction run)

@@ -7,8 +7,8 @@
 // exit 1 for bad data, 2 for a wrong call (with the usage line), --help and
 // --version on standard output, "-" for standard input or output.
 
-#include "data/ProgramState.h"
-#include "render/DrawComputation.h"
+#include "data/DrawSettings.h"
+#include "draw/Draw.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -17,7 +17,6 @@
 #include <QStringList>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <variant>
 
@@ -48,6 +47,9 @@ struct Failure {
     int exitCode = exitBadData;
     QString message;  ///< one line, without the program's name
 };
+
+/// A wrong call, with its message.
+inline Failure WrongCall(const QString& message) { return {exitWrongCall, message}; }
 
 /// Prints the failure as one line on standard error (and the usage line for
 /// a wrong call); returns its exit code.
@@ -86,7 +88,8 @@ struct ParsedArguments {
 
 /// Reads the arguments against the options a command takes; an unknown
 /// option or a missing value is a wrong call.
-std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& arguments, const QList<OptionSpec>& options);
+[[nodiscard]] std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& arguments,
+                                                                    const QList<OptionSpec>& options);
 
 /// The data and viewpoint options of every command that draws:
 /// --viewpoint LAT LON ELEV, --tree-height T, --refraction R, --zoom CODE.
@@ -104,23 +107,16 @@ struct DrawOptions {
 
 /// The draw options given, checked: numbers where numbers belong, a zoom
 /// code of the four buttons.
-std::variant<DrawOptions, Failure> DrawOptionsOf(const ParsedArguments& arguments);
-
-/// A data file read once and drawn as the main window would draw it.
-struct LoadedDraw {
-    std::unique_ptr<ProgramState> state;  ///< the table, with the plot positions
-    DrawInputs inputs;                    ///< the texts the draw used
-    QString viewpointName;                ///< from the file's viewpoint line, empty without one
-    DrawResult result;
-};
+[[nodiscard]] std::variant<DrawOptions, Failure> DrawOptionsOf(const ParsedArguments& arguments);
 
 /// Reads FILE ("-": standard input) once, takes the viewpoint from the
-/// options or from its last viewpoint line, and draws.
-std::variant<LoadedDraw, Failure> LoadDraw(const QString& file, const DrawOptions& options, Streams& streams);
+/// options or from its last viewpoint line, and draws as the main window
+/// would draw it.
+[[nodiscard]] std::variant<Draw, Failure> LoadDraw(const QString& file, const DrawOptions& options, Streams& streams);
 
 /// Writes `bytes` to `path` in one operation (nothing changes there on a
 /// failure), or to standard output for "-".
-std::optional<Failure> WriteOutput(const QString& path, const QByteArray& bytes, Streams& streams);
+[[nodiscard]] std::optional<Failure> WriteOutput(const QString& path, const QByteArray& bytes, Streams& streams);
 
 /// The shortest text that reads back to the same double.
 QString Shortest(double value);
@@ -131,8 +127,25 @@ QString CsvField(QString text);
 /// CSV rows end with CR LF.
 inline constexpr char16_t csvLineEnd[] = u"\r\n";
 
-/// Handles --help and --version; nothing when the run should go on.
-std::optional<int> AnswerHelpOrVersion(const Program& program, const ParsedArguments& arguments, Streams& streams);
+/// How many FILE arguments a command takes.
+enum class FileArguments {
+    One,        ///< exactly one
+    OneOrMore,  ///< any number but none, standard input ("-") at most once
+};
+
+/// The first half of every command's start: reads the arguments against
+/// `options` and answers --help and --version. The arguments to go on with,
+/// or the exit code of a run that has ended (a wrong call said so).
+[[nodiscard]] std::variant<ParsedArguments, int> ReadCall(const Program& program, const QStringList& arguments,
+                                                          const QList<OptionSpec>& options, Streams& streams);
+
+/// The second half: whether `files` are what the command takes.
+[[nodiscard]] std::optional<Failure> CheckFiles(const QStringList& files, FileArguments taken);
+
+/// Both halves, for a command whose FILE arguments are its positional ones.
+[[nodiscard]] std::variant<ParsedArguments, int> BeginRun(const Program& program, const QStringList& arguments,
+                                                          const QList<OptionSpec>& options, FileArguments files,
+                                                          Streams& streams);
 
 using CommandFunction = int (*)(const QStringList& arguments, Streams& streams);
 

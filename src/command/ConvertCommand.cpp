@@ -10,6 +10,7 @@
 #include "terrain/TerrainMessages.h"
 #include "text/AngleText.h"
 #include "text/Messages.h"
+#include "text/NumberText.h"
 #include "text/NumericText.h"
 
 #include <QDate>
@@ -85,7 +86,6 @@ namespace {
     // it casts no sight line, so the eye height, the distance and the crest drop mean nothing here.
     const QStringList terrainOptionsTaken = {QStringLiteral("--terrain"), QStringLiteral("--datum")};
 
-    Failure WrongCall(const QString& message) { return {exitWrongCall, message}; }
     Failure BadData(const QString& message) { return {exitBadData, message}; }
 
     std::optional<double> NumberOf(const QString& text)
@@ -106,8 +106,9 @@ namespace {
                                         elevation = NumberOf(texts[2]);
             if (!latitude || !longitude || !elevation || !IsWithin(*latitude, largestLatitude_deg)
                 || !IsWithin(*longitude, largestLongitude_deg) || !IsWithin(*elevation, largestElevation_m))
-                return WrongCall(QStringLiteral("--site needs a latitude (-90 to 90), a longitude (-180 to 180) "
-                                                "in decimal degrees and an elevation in metres"));
+                return WrongCall(QStringLiteral("--site には緯度 (-%1～%1) と経度 (-%2～%2) を 10 進の度で、"
+                                                "標高をメートルで指定して下さい")
+                                     .arg(GeneralForm(largestLatitude_deg), GeneralForm(largestLongitude_deg)));
             viewpoint.latitude_deg = *latitude;
             viewpoint.longitude_deg = *longitude;
             viewpoint.elevation_m = *elevation;
@@ -124,7 +125,8 @@ namespace {
             if (!IsWithin(viewpoint.latitude_deg, largestLatitude_deg)
                 || !IsWithin(viewpoint.longitude_deg, largestLongitude_deg)
                 || !IsWithin(viewpoint.elevation_m, largestElevation_m))
-                return WrongCall(QStringLiteral("--viewpoint: ") + Messages::viewpointOutOfRange());
+                return WrongCall(QStringLiteral("--viewpoint: ")
+                                 + MessageOf(DrawStatus::ViewpointOutOfRange).value_or(DrawStatusMessage{}).text);
         } else {
             return std::optional<ConvertViewpoint>();
         }
@@ -144,24 +146,25 @@ namespace {
         request.viewpoint = std::get<std::optional<ConvertViewpoint>>(viewpoint);
         for (const char* option : {"--within", "--sort", "--viewpoint-name"})
             if (given.has(QString::fromLatin1(option)) && !request.viewpoint)
-                return WrongCall(QString::fromLatin1(option) + QStringLiteral(" needs --viewpoint or --site"));
+                return WrongCall(QString::fromLatin1(option)
+                                 + QStringLiteral(" には --viewpoint か --site が必要です"));
         if (given.has(QStringLiteral("--within"))) {
             const std::optional<double> within = NumberOf(given.value(QStringLiteral("--within")));
             if (!within || *within <= 0 || *within > largestWithin_km)
-                return WrongCall(QStringLiteral("--within needs a distance in kilometres, above 0 and up to 20000"));
+                return WrongCall(QStringLiteral("--within には 0 より大きく 20000 以下の距離 (km) を指定して下さい"));
             request.within_km = within;
         }
         if (given.has(QStringLiteral("--sort"))) {
             const QString key = given.value(QStringLiteral("--sort"));
             if (key != u"azimuth" && key != u"distance")
-                return WrongCall(QStringLiteral("--sort needs azimuth or distance"));
+                return WrongCall(QStringLiteral("--sort には azimuth か distance を指定して下さい"));
             request.order = key == u"azimuth" ? PointOrder::Azimuth : PointOrder::Distance;
         }
         if (given.has(QStringLiteral("--first"))) {
             static const QRegularExpression form(QStringLiteral("^\\d{1,3}$"));
             const QString text = given.value(QStringLiteral("--first"));
             if (!form.match(text).hasMatch() || text.toInt() > largestFirstNumber)
-                return WrongCall(QStringLiteral("--first needs a point number, 0 to 999"));
+                return WrongCall(QStringLiteral("--first には点番号 0～999 を指定して下さい"));
             request.firstNumber = text.toInt();
         }
         request.join = given.has(QStringLiteral("--join"));
@@ -295,22 +298,20 @@ int RunConvertCommand(const QStringList& arguments, Streams& streams)
         specs << OptionSpec{QString::fromLatin1(name), 1};
     specs << OptionSpec{QStringLiteral("--site"), 3} << OptionSpec{QStringLiteral("--tracks"), 0}
           << OptionSpec{QStringLiteral("--join"), 0};
-    const auto parsed = ParseArguments(arguments, specs);
-    if (const auto* failure = std::get_if<Failure>(&parsed))
-        return Fail(convertProgram, streams, *failure);
-    const ParsedArguments& given = std::get<ParsedArguments>(parsed);
-    if (const std::optional<int> answered = AnswerHelpOrVersion(convertProgram, given, streams))
-        return *answered;
+    const auto call = ReadCall(convertProgram, arguments, specs, streams);
+    if (const int* ended = std::get_if<int>(&call))
+        return *ended;
+    const ParsedArguments& given = std::get<ParsedArguments>(call);
     if (given.positional.isEmpty())
-        return Fail(convertProgram, streams, WrongCall(QStringLiteral("no INPUT given")));
+        return Fail(convertProgram, streams, WrongCall(QStringLiteral("INPUT が指定されていません")));
     if (given.positional.size() > 1)
         return Fail(convertProgram, streams,
-                    WrongCall(QStringLiteral("only one INPUT, please: ") + given.positional[1]));
+                    WrongCall(QStringLiteral("INPUT は 1 つだけ指定して下さい: ") + given.positional[1]));
     if (!given.has(QStringLiteral("--to")))
         return Fail(convertProgram, streams,
-                    WrongCall(QStringLiteral("--to FORMAT is needed: kzd, geojson, kml, gpx or csv")));
+                    WrongCall(QStringLiteral("--to FORMAT を指定して下さい: kzd, geojson, kml, gpx, csv")));
     if (given.has(QStringLiteral("--site")) && given.has(QStringLiteral("--viewpoint")))
-        return Fail(convertProgram, streams, WrongCall(QStringLiteral("--site and --viewpoint do not go together")));
+        return Fail(convertProgram, streams, WrongCall(QStringLiteral("--site と --viewpoint は一緒に指定出来ません")));
 
     const QString to = given.value(QStringLiteral("--to"));
     const QString& input = given.positional.front();
@@ -318,7 +319,7 @@ int RunConvertCommand(const QStringList& arguments, Streams& streams)
         for (const QString& option : exportOnly)
             if (given.has(option))
                 return Fail(convertProgram, streams,
-                            WrongCall(option + QStringLiteral(" goes with --to geojson, kml, gpx or csv")));
+                            WrongCall(option + QStringLiteral(" は --to geojson, kml, gpx, csv にだけ使えます")));
         return RunImport(given, input, streams);
     }
     const std::pair<const char16_t*, ExportFormat> formats[] = {{u"geojson", ExportFormat::GeoJson},
@@ -330,10 +331,11 @@ int RunConvertCommand(const QStringList& arguments, Streams& streams)
             continue;
         for (const QString& option : importOnly)
             if (given.has(option))
-                return Fail(convertProgram, streams, WrongCall(option + QStringLiteral(" goes with --to kzd")));
+                return Fail(convertProgram, streams, WrongCall(option + QStringLiteral(" は --to kzd にだけ使えます")));
         return RunExport(given, input, format, streams);
     }
-    return Fail(convertProgram, streams, WrongCall(QStringLiteral("--to needs kzd, geojson, kml, gpx or csv")));
+    return Fail(convertProgram, streams,
+                WrongCall(QStringLiteral("--to には kzd, geojson, kml, gpx, csv のどれかを指定して下さい")));
 }
 
 }  // namespace Command

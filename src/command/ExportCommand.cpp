@@ -65,14 +65,12 @@ namespace {
         std::optional<double> margin_m;  ///< with --visibility
     };
 
-    Failure WrongCall(const QString& message) { return {exitWrongCall, message}; }
-
     std::variant<ExportOptions, Failure> ExportOptionsOf(const ParsedArguments& given)
     {
         ExportOptions options;
         const QString format = given.value(formatOption);
         if (!given.has(formatOption))
-            return WrongCall(QStringLiteral("--format is needed: horizon-csv, stellarium, svg or ridges-csv"));
+            return WrongCall(QStringLiteral("--format を指定して下さい: horizon-csv, stellarium, svg, ridges-csv"));
         if (format == u"horizon-csv")
             options.format = Format::HorizonCsv;
         else if (format == u"stellarium")
@@ -82,10 +80,10 @@ namespace {
         else if (format == u"ridges-csv")
             options.format = Format::RidgesCsv;
         else
-            return WrongCall(QStringLiteral("--format needs one of horizon-csv, stellarium, svg, ridges-csv: ")
-                             + format);
+            return WrongCall(
+                QStringLiteral("--format には horizon-csv, stellarium, svg, ridges-csv のどれかを指定して下さい: ") + format);
         if (options.format == Format::RidgesCsv && !given.has(QStringLiteral("--terrain")))
-            return WrongCall(QStringLiteral("ridges-csv needs --terrain"));
+            return WrongCall(QStringLiteral("ridges-csv には --terrain を指定して下さい"));
 
         // Each option belongs to the formats it changes; given with another, it is a mistake worth telling.
         const struct {
@@ -95,29 +93,29 @@ namespace {
         } belongings[] = {
             {stepOption,
              {Format::HorizonCsv, Format::Stellarium, Format::RidgesCsv},
-             "horizon-csv, stellarium and ridges-csv"},
+             "horizon-csv か stellarium か ridges-csv"},
             {fillOption, {Format::Stellarium}, "stellarium"},
             {timeZoneOption, {Format::Stellarium}, "stellarium"},
             {labelsOption, {Format::Svg}, "svg"},
-            {QStringLiteral("--visibility"), {Format::Svg, Format::Stellarium}, "svg and stellarium"},
+            {QStringLiteral("--visibility"), {Format::Svg, Format::Stellarium}, "svg か stellarium"},
         };
         for (const auto& b : belongings)
             if (given.has(b.option) && std::find(b.formats.begin(), b.formats.end(), options.format) == b.formats.end())
-                return WrongCall(b.option + QStringLiteral(" applies to --format ") + QString::fromLatin1(b.which)
-                                 + QStringLiteral(" only"));
+                return WrongCall(
+                    QStringLiteral("%1 は --format %2 にだけ使えます").arg(b.option, QString::fromUtf8(b.which)));
 
         if (given.has(outputOption))
             options.output = given.value(outputOption);
         if (options.format == Format::Stellarium && (!given.has(outputOption) || options.output == u"-"))
-            return WrongCall(QStringLiteral("stellarium needs --output FOLDER"));
+            return WrongCall(QStringLiteral("stellarium には --output FOLDER が必要です"));
         if (options.output.isEmpty())
-            return WrongCall(QStringLiteral("--output needs a path"));
+            return WrongCall(QStringLiteral("--output にはパスを指定して下さい"));
 
         if (given.has(stepOption)) {
             const QString text = given.value(stepOption);
             options.step_deg = LeadingNumber(text);
             if (!IsNumericText(text) || !(options.step_deg >= finestStep_deg && options.step_deg <= coarsestStep_deg))
-                return WrongCall(QStringLiteral("--step needs a number from 0.001 to 10"));
+                return WrongCall(QStringLiteral("--step には 0.001～10 の数値を指定して下さい"));
         }
         if (given.has(fillOption)) {
             const QString fill = given.value(fillOption);
@@ -126,7 +124,7 @@ namespace {
             else if (fill == u"dip")
                 options.fill = HorizonFill::SeaHorizonDip;
             else
-                return WrongCall(QStringLiteral("--fill needs zero or dip: ") + fill);
+                return WrongCall(QStringLiteral("--fill には zero か dip を指定して下さい: ") + fill);
         }
         if (given.has(timeZoneOption)) {
             const QString name = given.value(timeZoneOption);
@@ -145,7 +143,8 @@ namespace {
             else if (labels == u"none")
                 options.labels = LabelChoice::None;
             else
-                return WrongCall(QStringLiteral("--labels needs targets, all or none: ") + labels);
+                return WrongCall(QStringLiteral("--labels には targets, all, none のどれかを指定して下さい: ")
+                                 + labels);
         }
         const auto margin = VisibilityMarginOf(given);
         if (const auto* failure = std::get_if<Failure>(&margin))
@@ -175,24 +174,19 @@ namespace {
 
 int RunExportCommand(const QStringList& arguments, Streams& streams)
 {
-    const auto parsed = ParseArguments(arguments,
-                                       DrawOptionSpecs() + VisibilityOptionSpecs()
-                                           + QList<OptionSpec>{{formatOption, 1},
-                                                               {outputOption, 1},
-                                                               {stepOption, 1},
-                                                               {fillOption, 1},
-                                                               {timeZoneOption, 1},
-                                                               {labelsOption, 1}}
-                                           + TerrainOptionSpecs());
-    if (const auto* failure = std::get_if<Failure>(&parsed))
-        return Fail(exportProgram, streams, *failure);
-    const ParsedArguments& given = std::get<ParsedArguments>(parsed);
-    if (const std::optional<int> answered = AnswerHelpOrVersion(exportProgram, given, streams))
-        return *answered;
-    if (given.positional.isEmpty())
-        return Fail(exportProgram, streams, WrongCall(QStringLiteral("no FILE given")));
-    if (given.positional.size() > 1)
-        return Fail(exportProgram, streams, WrongCall(QStringLiteral("only one FILE, please: ") + given.positional[1]));
+    const auto call = BeginRun(exportProgram, arguments,
+                               DrawOptionSpecs() + VisibilityOptionSpecs()
+                                   + QList<OptionSpec>{{formatOption, 1},
+                                                       {outputOption, 1},
+                                                       {stepOption, 1},
+                                                       {fillOption, 1},
+                                                       {timeZoneOption, 1},
+                                                       {labelsOption, 1}}
+                                   + TerrainOptionSpecs(),
+                               FileArguments::One, streams);
+    if (const int* ended = std::get_if<int>(&call))
+        return *ended;
+    const ParsedArguments& given = std::get<ParsedArguments>(call);
     const auto exportOptions = ExportOptionsOf(given);
     if (const auto* failure = std::get_if<Failure>(&exportOptions))
         return Fail(exportProgram, streams, *failure);
@@ -205,9 +199,7 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
     const auto loaded = LoadDraw(file, std::get<DrawOptions>(drawOptions), streams);
     if (const auto* failure = std::get_if<Failure>(&loaded))
         return Fail(exportProgram, streams, *failure);
-    const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
-    const DrawToExport exported{
-        file, draw.viewpointName, draw.inputs, draw.state->zoomCode, &draw.state->pointTable, &draw.result};
+    const Draw& exported = std::get<Draw>(loaded);
     ExportSettings settings{options.step_deg, options.fill,     options.timeZone,
                             options.labels,   options.margin_m, nullptr};
 
@@ -216,7 +208,7 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
         return Fail(exportProgram, streams, *failure);
     ExportTerrain terrainExport;
     if (const auto& t = std::get<std::optional<TerrainOptions>>(terrainOptions)) {
-        auto opened = OpenTerrain(*t, draw, exportProgram, streams);
+        auto opened = OpenTerrain(*t, exported, exportProgram, streams);
         if (const auto* failure = std::get_if<Failure>(&opened))
             return Fail(exportProgram, streams, *failure);
         Terrain& terrain = std::get<Terrain>(opened);
@@ -225,7 +217,7 @@ int RunExportCommand(const QStringList& arguments, Streams& streams)
             return Fail(exportProgram, streams, *failure);
         terrainExport.panorama = std::move(std::get<TerrainPanorama>(panorama));
         if (options.margin_m) {
-            auto sights = TerrainSightLines(terrain, draw.state->pointTable, draw.result.heights, streams);
+            auto sights = TerrainSightLines(terrain, exported.points, exported.heights, streams);
             if (const auto* failure = std::get_if<Failure>(&sights))
                 return Fail(exportProgram, streams, *failure);
             terrainExport.sights = std::move(std::get<std::vector<std::optional<TerrainSightLine>>>(sights));

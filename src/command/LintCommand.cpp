@@ -7,7 +7,10 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QJsonArray>
+#include <QStringEncoder>
+
+#include <algorithm>
 
 namespace Command {
 
@@ -54,7 +57,6 @@ namespace {
     // The option values the draw would refuse, tried by the draw itself on no points.
     std::optional<Failure> DrawOptionProblem(const LintInputs& inputs)
     {
-        auto state = std::make_unique<ProgramState>();
         DrawInputs draw{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), inputs.treeHeightText,
                         inputs.refractionDivisorText};
         if (inputs.viewpoint) {
@@ -62,7 +64,11 @@ namespace {
             draw.longitudeText = (*inputs.viewpoint)[1];
             draw.elevationText = (*inputs.viewpoint)[2];
         }
-        const DrawStatus status = ComputeDrawOfReadPoints(*state, draw, PointNumbers()).status;
+        const std::variant<DrawParameters, DrawStatus> parsed = ParseDrawParameters(draw);
+        const auto* refused = std::get_if<DrawStatus>(&parsed);
+        if (!refused)
+            return std::nullopt;
+        const DrawStatus status = *refused;
         const std::optional<DrawStatusMessage> message = MessageOf(status);
         if (!message)
             return std::nullopt;
@@ -73,40 +79,69 @@ namespace {
         return Failure{exitWrongCall, option + QStringLiteral(": ") + message->text};
     }
 
-    QString TextLine(const LintFinding& f)
+    void AppendUtf8(QByteArray& out, QStringView text, QStringEncoder& utf8)
     {
-        // One call, so that no value is read again for markers; shown as a terminal may show it.
-        return TerminalText(QStringLiteral("%1:%2:%3: %4: %5 [%6]")
-                                .arg(f.file, QString::number(f.line), QString::number(f.column),
-                                     SeverityName(f.severity), f.message, f.code))
-            + u'\n';
+        const qsizetype start = out.size();
+        out.resize(start + utf8.requiredSpace(text.size()));
+        const char* end = utf8.appendToBuffer(out.data() + start, text);
+        out.resize(end - out.constData());
+    }
+
+    void AppendTerminalUtf8(QByteArray& out, QStringView text, QStringEncoder& utf8)
+    {
+        if (ShownAsItIs(text, OutputKind::Terminal))
+            AppendUtf8(out, text, utf8);
+        else
+            AppendUtf8(out, TerminalText(text), utf8);
+    }
+
+    // Pieces appended one by one, so that no value is read again for markers;
+    // shown as a terminal may show it.
+    void AppendTextLine(QByteArray& out, const LintFinding& f, QStringEncoder& utf8)
+    {
+        AppendTerminalUtf8(out, f.file, utf8);
+        out.append(':').append(QByteArray::number(f.line)).append(':').append(QByteArray::number(f.column));
+        out.append(": ");
+        AppendUtf8(out, SeverityName(f.severity), utf8);
+        out.append(": ");
+        AppendTerminalUtf8(out, f.message, utf8);
+        out.append(" [");
+        AppendTerminalUtf8(out, f.code, utf8);
+        out.append("]\n");
+    }
+
+    // A JSON string as QJsonDocument writes it: written here when it holds
+    // nothing QJsonDocument escapes, else taken from QJsonDocument itself.
+    void AppendJsonString(QByteArray& out, const QString& text, QStringEncoder& utf8)
+    {
+        const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < u' ' || c == u'"' || c == u'\\' || c.isSurrogate();
+        });
+        if (!plain) {
+            const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+            out.append(QByteArrayView(array).sliced(1, array.size() - 2));  // within [ and ]
+            return;
+        }
+        out.append('"');
+        AppendUtf8(out, text, utf8);
+        out.append('"');
     }
 
     // Appends one element of the array as QJsonDocument writes it within an
-    // array: each of its lines indented once more.
-    void AppendJsonElement(QByteArray& out, const LintFinding& f)
+    // array: its keys in order, each line indented once more.
+    void AppendJsonElement(QByteArray& out, const LintFinding& f, QStringEncoder& utf8)
     {
-        // A new object each time: one whose values are replaced keeps the old ones' room.
-        const QJsonObject object{
-            {QStringLiteral("file"), f.file},
-            {QStringLiteral("line"), double(f.line)},
-            {QStringLiteral("column"), double(f.column)},
-            {QStringLiteral("severity"), SeverityName(f.severity)},
-            {QStringLiteral("code"), f.code},
-            {QStringLiteral("message"), f.message},
-        };
-        const QByteArray written = QJsonDocument(object).toJson(QJsonDocument::Indented);
-        // Strings hold no raw line end; the object's last one ends the element.
-        const QByteArrayView lines = QByteArrayView(written).chopped(1);
-        for (qsizetype start = 0; start < lines.size();) {
-            qsizetype end = lines.indexOf('\n', start);
-            if (end < 0)
-                end = lines.size();
-            out.append("    ").append(lines.sliced(start, end - start));
-            if (end < lines.size())
-                out.append('\n');
-            start = end + 1;
-        }
+        out.append("    {\n        \"code\": ");
+        AppendJsonString(out, f.code, utf8);
+        out.append(",\n        \"column\": ").append(QByteArray::number(f.column));
+        out.append(",\n        \"file\": ");
+        AppendJsonString(out, f.file, utf8);
+        out.append(",\n        \"line\": ").append(QByteArray::number(f.line));
+        out.append(",\n        \"message\": ");
+        AppendJsonString(out, f.message, utf8);
+        out.append(",\n        \"severity\": ");
+        AppendJsonString(out, SeverityName(f.severity), utf8);
+        out.append("\n    }");
     }
 
     // The findings on standard output as they come, in blocks: the stream is unbuffered.
@@ -123,13 +158,13 @@ namespace {
             if (f.severity == LintSeverity::Error)
                 anyError_ = true;
             if (format_ == Format::Text) {
-                pendingText_ += TextLine(f);  // turned into UTF-8 a block at a time
+                AppendTextLine(pending_, f, utf8_);
             } else {
                 pending_ += any_ ? ",\n" : "[\n";
-                AppendJsonElement(pending_, f);
+                AppendJsonElement(pending_, f, utf8_);
             }
             any_ = true;
-            if (pending_.size() + pendingText_.size() >= block_bytes)
+            if (pending_.size() >= block_bytes)
                 flush();
         }
 
@@ -150,10 +185,6 @@ namespace {
 
         void flush()
         {
-            if (!pendingText_.isEmpty()) {
-                pending_ += pendingText_.toUtf8();
-                pendingText_.resize(0);  // keeps its room for the next block
-            }
             if (!failed_ && !pending_.isEmpty() && out_.write(pending_) != pending_.size())
                 failed_ = true;
             pending_.resize(0);
@@ -162,7 +193,7 @@ namespace {
         Format format_;
         QIODevice& out_;
         QByteArray pending_;
-        QString pendingText_;
+        QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
         bool any_ = false;
         bool anyError_ = false;
         bool failed_ = false;
@@ -172,22 +203,16 @@ namespace {
 
 int RunLintCommand(const QStringList& arguments, Streams& streams)
 {
-    const auto parsed = ParseArguments(arguments, LintOptionSpecs());
-    if (const auto* failure = std::get_if<Failure>(&parsed))
-        return Fail(lintProgram, streams, *failure);
-    const ParsedArguments& given = std::get<ParsedArguments>(parsed);
-    if (const std::optional<int> answered = AnswerHelpOrVersion(lintProgram, given, streams))
-        return *answered;
-    if (given.positional.isEmpty())
-        return Fail(lintProgram, streams, {exitWrongCall, QStringLiteral("no FILE given")});
-    if (given.positional.count(QStringLiteral("-")) > 1)
-        return Fail(lintProgram, streams, {exitWrongCall, QStringLiteral("standard input (-) can be read only once")});
+    const auto call = BeginRun(lintProgram, arguments, LintOptionSpecs(), FileArguments::OneOrMore, streams);
+    if (const int* ended = std::get_if<int>(&call))
+        return *ended;
+    const ParsedArguments& given = std::get<ParsedArguments>(call);
 
     Format format = Format::Text;
     if (given.has(formatOption)) {
         const QString name = given.value(formatOption);
         if (name != u"text" && name != u"json")
-            return Fail(lintProgram, streams, {exitWrongCall, QStringLiteral("--format needs text or json")});
+            return Fail(lintProgram, streams, WrongCall(QStringLiteral("--format には text か json を指定して下さい")));
         format = name == u"json" ? Format::Json : Format::Text;
     }
     const auto options = DrawOptionsOf(given);

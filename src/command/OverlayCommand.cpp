@@ -51,7 +51,6 @@ namespace {
     constexpr double positionDisagreement_m = 1000;
     constexpr int jpegQuality = 92;
 
-    Failure WrongCall(const QString& message) { return {exitWrongCall, message}; }
     Failure BadData(const QString& message) { return {exitBadData, message}; }
 
     std::variant<std::vector<MatchRequest>, Failure> MatchRequestsOf(const QStringList& texts)
@@ -97,7 +96,7 @@ namespace {
 
     // The terrain's ridge lines as the draw's viewpoint sees them, a skyline step apart.
     std::variant<std::vector<DirectionLine>, Failure> TerrainRidgeDirections(const TerrainOptions& options,
-                                                                             const LoadedDraw& draw, Streams& streams)
+                                                                             const Draw& draw, Streams& streams)
     {
         auto opened = OpenTerrain(options, draw, overlayProgram, streams);
         if (const auto* failure = std::get_if<Failure>(&opened))
@@ -125,19 +124,18 @@ namespace {
 
 int RunOverlayCommand(const QStringList& arguments, Streams& streams)
 {
-    const auto parsed = ParseArguments(arguments,
-                                       DrawOptionSpecs() + TerrainOptionSpecs()
-                                           + QList<OptionSpec>{{matchOption, 1},
-                                                               {outputOption, 1},
-                                                               {pointsOption, 1},
-                                                               {cameraOption, 1},
-                                                               {distortionOption, 0},
-                                                               {exifPositionOption, 0}});
-    if (const auto* failure = std::get_if<Failure>(&parsed))
-        return Fail(overlayProgram, streams, *failure);
-    const ParsedArguments& given = std::get<ParsedArguments>(parsed);
-    if (const std::optional<int> answered = AnswerHelpOrVersion(overlayProgram, given, streams))
-        return *answered;
+    const auto call = ReadCall(overlayProgram, arguments,
+                               DrawOptionSpecs() + TerrainOptionSpecs()
+                                   + QList<OptionSpec>{{matchOption, 1},
+                                                       {outputOption, 1},
+                                                       {pointsOption, 1},
+                                                       {cameraOption, 1},
+                                                       {distortionOption, 0},
+                                                       {exifPositionOption, 0}},
+                               streams);
+    if (const int* ended = std::get_if<int>(&call))
+        return *ended;
+    const ParsedArguments& given = std::get<ParsedArguments>(call);
     if (given.positional.size() != 2)
         return Fail(overlayProgram, streams, WrongCall(QStringLiteral("PHOTO and FILE are needed, and nothing else")));
     const QString& photoPath = given.positional[0];
@@ -187,17 +185,18 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
     const auto loaded = LoadDraw(file, drawOptions, streams);
     if (const auto* failure = std::get_if<Failure>(&loaded))
         return Fail(overlayProgram, streams, *failure);
-    const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
+    const Draw& draw = std::get<Draw>(loaded);
     if (tagsHavePosition && !positionFromTags) {
-        const double apart_m = ComputeSight(draw.result.viewpoint.latitude_deg, draw.result.viewpoint.longitude_deg,
-                                            *tags.latitude_deg, *tags.longitude_deg)
-                                   .distance_m;
+        const double apart_m
+            = ComputeSight(draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg,
+                           *tags.latitude_deg, *tags.longitude_deg)
+                  .distance_m;
         if (apart_m > positionDisagreement_m)
             Warn(overlayProgram, streams, Messages::photoPositionAway(apart_m / 1000));
     }
 
-    const PointTable& table = draw.state->pointTable;
-    const auto matchesOrUndrawn = ResolveMatches(table, draw.result.heights, requests);
+    const PointTable& table = draw.points;
+    const auto matchesOrUndrawn = ResolveMatches(table, draw.heights, requests);
     if (const int* undrawn = std::get_if<int>(&matchesOrUndrawn))
         return Fail(overlayProgram, streams, BadData(Messages::matchNotDrawn(*undrawn)));
     const std::vector<CameraMatch>& matches = std::get<std::vector<CameraMatch>>(matchesOrUndrawn);
@@ -205,8 +204,7 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
     if (const auto* failure = std::get_if<CameraSolveFailure>(&solved))
         return Fail(overlayProgram, streams, BadData(MessageOf(*failure)));
     const CameraSolution& solution = std::get<CameraSolution>(solved);
-    OverlayScene scene
-        = ComputeOverlayScene(table, draw.result.picture.segments, draw.result.heights, solution.camera, image);
+    OverlayScene scene = ComputeOverlayScene(table, draw.picture.segments, draw.heights, solution.camera, image);
     if (const auto& t = std::get<std::optional<TerrainOptions>>(terrainOptions)) {
         const auto ridges = TerrainRidgeDirections(*t, draw, streams);
         if (const auto* failure = std::get_if<Failure>(&ridges))
@@ -215,8 +213,9 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
     }
 
     if (given.has(outputOption)) {
-        const QString caption = OverlayCaption(draw.viewpointName, draw.inputs.latitudeText, draw.inputs.longitudeText,
-                                               draw.inputs.elevationText, solution, image);
+        const QString caption
+            = OverlayCaption(draw.viewpointName, draw.parameters.texts.latitudeText,
+                             draw.parameters.texts.longitudeText, draw.parameters.texts.elevationText, solution, image);
         const QImage composite = ComposeOverlay(*photo, {&scene, &table, caption});
         std::optional<QByteArray> encoded = Encoded(composite, given.value(outputOption));
         // A JPEG keeps what the camera wrote about itself; a PNG has no place for it that readers agree on.

@@ -2,6 +2,7 @@
 
 #include "command/TerrainOptions.h"
 #include "command/VisibilityOptions.h"
+#include "data/PointNames.h"
 #include "text/OutputText.h"
 #include "text/Units.h"
 #include "visibility/Visibility.h"
@@ -61,13 +62,10 @@ namespace {
             const PointRecord& p = table[number];
             if (p.isEmpty())
                 continue;
-            QString name = p.pointName;
-            if (name.endsWith(u' '))
-                name.chop(1);
             const QStringList row = {
                 QString::number(number),
                 IsTargetNumber(number) ? QStringLiteral("target") : QStringLiteral("obstacle"),
-                CsvField(DataFileText(name)),
+                CsvField(DataFileText(DisplayName(p))),
                 Shortest(p.latitude),
                 Shortest(p.longitude),
                 Shortest(p.elevation),
@@ -93,17 +91,12 @@ namespace {
 
 int RunTableCommand(const QStringList& arguments, Streams& streams)
 {
-    const auto parsed = ParseArguments(arguments, DrawOptionSpecs() + VisibilityOptionSpecs() + TerrainOptionSpecs());
-    if (const auto* failure = std::get_if<Failure>(&parsed))
-        return Fail(tableProgram, streams, *failure);
-    const ParsedArguments& given = std::get<ParsedArguments>(parsed);
-    if (const std::optional<int> answered = AnswerHelpOrVersion(tableProgram, given, streams))
-        return *answered;
-    if (given.positional.isEmpty())
-        return Fail(tableProgram, streams, {exitWrongCall, QStringLiteral("no FILE given")});
-    if (given.positional.size() > 1)
-        return Fail(tableProgram, streams,
-                    {exitWrongCall, QStringLiteral("only one FILE, please: ") + given.positional[1]});
+    const auto call
+        = BeginRun(tableProgram, arguments, DrawOptionSpecs() + VisibilityOptionSpecs() + TerrainOptionSpecs(),
+                 FileArguments::One, streams);
+    if (const int* ended = std::get_if<int>(&call))
+        return *ended;
+    const ParsedArguments& given = std::get<ParsedArguments>(call);
 
     const auto options = DrawOptionsOf(given);
     if (const auto* failure = std::get_if<Failure>(&options))
@@ -114,7 +107,7 @@ int RunTableCommand(const QStringList& arguments, Streams& streams)
     const auto loaded = LoadDraw(given.positional.front(), std::get<DrawOptions>(options), streams);
     if (const auto* failure = std::get_if<Failure>(&loaded))
         return Fail(tableProgram, streams, *failure);
-    const LoadedDraw& draw = std::get<LoadedDraw>(loaded);
+    const Draw& draw = std::get<Draw>(loaded);
     const auto terrainOptions = TerrainOptionsOf(given);
     if (const auto* failure = std::get_if<Failure>(&terrainOptions))
         return Fail(tableProgram, streams, *failure);
@@ -122,14 +115,14 @@ int RunTableCommand(const QStringList& arguments, Streams& streams)
     const std::optional<double> margin_m = std::get<std::optional<double>>(margin);
     std::vector<std::optional<double>> terrainElevations;
     std::vector<std::optional<TerrainSightLine>> terrainSights;
-    if (const auto& options = std::get<std::optional<TerrainOptions>>(terrainOptions)) {
-        auto opened = OpenTerrain(*options, draw, tableProgram, streams);
+    if (const auto& terrainGiven = std::get<std::optional<TerrainOptions>>(terrainOptions)) {
+        auto opened = OpenTerrain(*terrainGiven, draw, tableProgram, streams);
         if (const auto* failure = std::get_if<Failure>(&opened))
             return Fail(tableProgram, streams, *failure);
         Terrain& terrain = std::get<Terrain>(opened);
-        terrainElevations = TerrainElevations(terrain, draw.state->pointTable);
+        terrainElevations = TerrainElevations(terrain, draw.points);
         if (margin_m) {
-            auto sights = TerrainSightLines(terrain, draw.state->pointTable, draw.result.heights, streams);
+            auto sights = TerrainSightLines(terrain, draw.points, draw.heights, streams);
             if (const auto* failure = std::get_if<Failure>(&sights))
                 return Fail(tableProgram, streams, *failure);
             terrainSights = std::move(std::get<std::vector<std::optional<TerrainSightLine>>>(sights));
@@ -137,13 +130,14 @@ int RunTableCommand(const QStringList& arguments, Streams& streams)
     }
     std::vector<PointVisibility> verdicts;
     if (margin_m)
-        verdicts = ComputeVisibility(draw.state->pointTable, draw.result.picture.segments, draw.result.heights,
-                                     *margin_m, terrainSights);
+        verdicts = terrainSights.empty() ? VerdictsOf(draw, *margin_m)
+                                         : ComputeVisibility(draw.points, draw.picture.segments, draw.heights,
+                                                             *margin_m, terrainSights);
     if (const std::optional<Failure> failure = WriteOutput(
-            QStringLiteral("-"), TableCsv(draw.state->pointTable, verdicts, terrainElevations).toUtf8(), streams))
+            QStringLiteral("-"), TableCsv(draw.points, verdicts, terrainElevations).toUtf8(), streams))
         return Fail(tableProgram, streams, *failure);
     const QString referenceLine = QStringLiteral("reference distance: ")
-        + Shortest(draw.result.referenceDistance_km.value_or(0)) + QStringLiteral(" km\n");
+        + Shortest(draw.referenceDistance_km.value_or(0)) + QStringLiteral(" km\n");
     streams.err.write(referenceLine.toUtf8());
     return exitSuccess;
 }

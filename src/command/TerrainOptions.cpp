@@ -190,28 +190,28 @@ LintPointCheck TerrainLintCheck(const Terrain& terrain)
     };
 }
 
-std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const LoadedDraw& draw,
+std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const Draw& draw,
                                            const Program& program, Streams& streams)
 {
     auto opened = OpenTerrainModel(options);
     if (auto* failure = std::get_if<Failure>(&opened))
         return *failure;
     Terrain terrain = std::move(std::get<Terrain>(opened));
-    if (options.tokyoDatum && !TokyoToJgd2011(draw.result.viewpoint.latitude_deg, draw.result.viewpoint.longitude_deg))
+    if (options.tokyoDatum && !TokyoToJgd2011(draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg))
         return Failure{exitBadData, TerrainMessages::datumShiftFailed()};
     const LatitudeLongitude eye
-        = terrain.OnModel(draw.result.viewpoint.latitude_deg, draw.result.viewpoint.longitude_deg);
+        = terrain.OnModel(draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg);
     const std::optional<double> ground = terrain.model->ElevationAt(eye.latitude_deg, eye.longitude_deg);
     if (!ground)
         return Failure{exitBadData, TerrainMessages::viewpointOutside()};
     terrain.groundAtEye_m = *ground;
-    const double viewpoint_m = draw.result.heights.viewpointElevation_m;
+    const double viewpoint_m = draw.heights.viewpointElevation_m;
     if (viewpoint_m < *ground - belowGroundAllowance_m)
         Warn(program, streams, TerrainMessages::viewpointBelowGround(*ground - viewpoint_m, *ground));
     terrain.eye.latitude_deg = eye.latitude_deg;
     terrain.eye.longitude_deg = eye.longitude_deg;
     terrain.eye.elevation_m = viewpoint_m + options.eyeHeight_m;
-    terrain.eye.refractionDivisor = draw.result.heights.refractionDivisor;
+    terrain.eye.refractionDivisor = draw.heights.refractionDivisor;
     terrain.eye.maxDistance_m = options.maxDistance_m;
     terrain.eye.crestDrop_deg = options.crestDrop_deg;
     return terrain;

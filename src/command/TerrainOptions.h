@@ -57,7 +57,7 @@ LintPointCheck TerrainLintCheck(const Terrain& terrain);
 /// Opens the model for a draw's viewpoint and divisor: a failure for a model
 /// that cannot be read or does not cover the viewpoint; a warning on standard
 /// error for a viewpoint more than 2 m below the model's ground.
-std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const LoadedDraw& draw,
+std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const Draw& draw,
                                            const Program& program, Streams& streams);
 
 /// The model's elevation at every non-empty point of the table, by number.

@@ -1,6 +1,7 @@
 #include "command/VisibilityOptions.h"
 
 #include "data/Limits.h"
+#include "text/NumberText.h"
 #include "text/NumericText.h"
 #include "visibility/Visibility.h"
 
@@ -26,7 +27,7 @@ std::variant<std::optional<double>, Failure> VisibilityMarginOf(const ParsedArgu
 {
     if (!arguments.has(visibilityOption)) {
         if (arguments.has(marginOption))
-            return Failure{exitWrongCall, QStringLiteral("--margin goes with --visibility")};
+            return WrongCall(QStringLiteral("--margin は --visibility と一緒に指定して下さい"));
         return std::optional<double>();
     }
     if (!arguments.has(marginOption))
@@ -34,7 +35,8 @@ std::variant<std::optional<double>, Failure> VisibilityMarginOf(const ParsedArgu
     const QString text = arguments.value(marginOption);
     const double margin_m = LeadingNumber(text);
     if (!IsNumericText(text) || !(margin_m >= 0 && margin_m <= largestElevation_m))
-        return Failure{exitWrongCall, QStringLiteral("--margin needs a number from 0 to 1000000")};
+        return WrongCall(
+            QStringLiteral("--margin には 0～%1 の数値を指定して下さい").arg(GeneralForm(largestElevation_m)));
     return std::optional<double>(margin_m);
 }
 

@@ -16,6 +16,6 @@ QString VisibilityOptionsHelp();
 /// The verdict's margin (m) when --visibility was given, nothing without it;
 /// a wrong call for a margin that is not a number from 0 to 1000000, or for
 /// --margin without --visibility.
-std::variant<std::optional<double>, Failure> VisibilityMarginOf(const ParsedArguments& arguments);
+[[nodiscard]] std::variant<std::optional<double>, Failure> VisibilityMarginOf(const ParsedArguments& arguments);
 
 }  // namespace Command

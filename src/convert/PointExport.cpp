@@ -2,7 +2,7 @@
 
 #include "convert/GdalSession.h"
 #include "data/DataFileReader.h"
-#include "render/DrawComputation.h"
+#include "draw/Draw.h"
 #include "sight/Sight.h"
 #include "text/Messages.h"
 #include "text/NumericText.h"
@@ -248,12 +248,9 @@ bool WriteKmlViewpoint(Writer& writer, const ExportedViewpoint& viewpoint)
 
 std::variant<PointExport, ConvertFailure> ReadPointExport(QIODevice& dataFile, const ExportRequest& request)
 {
-    const auto state = std::make_unique<ProgramState>();  // the table is too big for the stack
-    state->dataFileOpened = true;
+    PointTable points;
     PointNumbers stored;
-    state->pointTable.clear();
-    const DataFileRead read
-        = ReadDataFile(dataFile, state->pointTable, [&](int number) { stored.set(size_t(number)); });
+    const DataFileRead read = ReadDataFile(dataFile, points, [&](int number) { stored.set(size_t(number)); });
     if (read.status != LineReadStatus::Read)
         return ConvertFailure{Messages::dataFileNotOpened()};
 
@@ -278,7 +275,7 @@ std::variant<PointExport, ConvertFailure> ReadPointExport(QIODevice& dataFile, c
     for (int number = 0; number < pointTableSize; ++number) {
         if (!stored.test(size_t(number)))
             continue;
-        const PointRecord& r = state->pointTable[number];
+        const PointRecord& r = points[number];
         exported.points.push_back({number, r.pointName.trimmed(), r.latitude, r.longitude, r.elevation, {}, {}});
     }
 
@@ -290,23 +287,25 @@ std::variant<PointExport, ConvertFailure> ReadPointExport(QIODevice& dataFile, c
     }
     inputs.treeHeightText = request.treeHeightText;
     inputs.refractionDivisorText = request.refractionDivisorText;
-    const DrawResult draw = ComputeDrawOfReadPoints(*state, inputs, stored);
-    if (const std::optional<DrawStatusMessage> message = MessageOf(draw.status))
-        return ConvertFailure{message->text};
+    const std::variant<DrawParameters, DrawStatus> parameters = ParseDrawParameters(inputs);
+    if (const auto* status = std::get_if<DrawStatus>(&parameters))
+        return ConvertFailure{MessageOf(*status).value_or(DrawStatusMessage{}).text};
+    const Draw draw = ComputeDraw(std::move(points), stored, std::get<DrawParameters>(parameters));
 
-    exported.viewpoint = ExportedViewpoint{
-        viewpointName.isEmpty() ? QString::fromUtf16(defaultViewpointName) : viewpointName, draw.viewpoint.latitude_deg,
-        draw.viewpoint.longitude_deg, draw.heights.viewpointElevation_m};
+    exported.viewpoint
+        = ExportedViewpoint{viewpointName.isEmpty() ? QString::fromUtf16(defaultViewpointName) : viewpointName,
+                            draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg,
+                            draw.parameters.viewpointElevation_m};
     std::map<int, const PointVisibility*> verdicts;
     std::vector<PointVisibility> visibility;
     if (request.margin_m) {
         exported.withVisibility = true;
-        visibility = ComputeVisibility(state->pointTable, draw.picture.segments, draw.heights, *request.margin_m);
+        visibility = VerdictsOf(draw, *request.margin_m);
         for (const PointVisibility& v : visibility)
             verdicts[v.number] = &v;
     }
     for (ExportedPoint& p : exported.points) {
-        const PointRecord& r = state->pointTable[p.number];
+        const PointRecord& r = draw.points[p.number];
         if (r.isEmpty())
             continue;
         p.sight = ExportedSight{r.azimuth, r.distanceKm * metresPerKilometre,

@@ -4,7 +4,7 @@
 // viewpoint is known.
 
 #include "convert/SourcePoint.h"
-#include "data/ProgramState.h"
+#include "data/DrawSettings.h"
 #include "visibility/Visibility.h"
 
 #include <QByteArray>

@@ -80,10 +80,9 @@ LineMarks FindMarks(QStringView line)
 std::optional<int> NumberAfterMark(QStringView line, qsizetype mark)
 {
     QStringView digits = line.mid(mark + 1, pointNumberLength);
-    auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    if (!std::all_of(digits.begin(), digits.end(), isDigit))  // the usual "&123" needs no trimming
+    if (!std::all_of(digits.begin(), digits.end(), IsAsciiDigit))  // the usual "&123" needs no trimming
         digits = digits.trimmed();
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit))
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), IsAsciiDigit))
         return std::nullopt;
     int number = 0;
     for (QChar c : digits)

@@ -32,12 +32,12 @@ bool IsIgnoredLine(QStringView line);
 
 /// Splits the four leading fields; nothing when the blank after the name, the
 /// latitude or the longitude is missing.
-std::optional<LeadingFields> SplitLeadingFields(QStringView line);
+[[nodiscard]] std::optional<LeadingFields> SplitLeadingFields(QStringView line);
 
 /// The point number from the (at most) three characters after the line's
 /// first "&"; nothing when they are not an integer 0-999 (blanks around it
 /// allowed) or there is no "&".
-std::optional<int> PointNumberOf(QStringView line);
+[[nodiscard]] std::optional<int> PointNumberOf(QStringView line);
 
 /// The viewpoint as the main window's fields take it: latitude cut to 8
 /// characters, longitude to 9, elevation and name whole with their blank.
@@ -60,7 +60,7 @@ struct ViewpointScan {
 };
 
 /// Reads the viewpoint lines of the file: not ignored and containing "X".
-ViewpointScan ScanViewpointLines(const QString& path);
+[[nodiscard]] ViewpointScan ScanViewpointLines(const QString& path);
 
 /// What the draw reads out of a point line's fields, before its limits apply.
 struct PointFieldValues {
@@ -107,7 +107,9 @@ struct DataFileRead {
 /// the viewpoint lines as ScanViewpointLines does. A point line is skipped
 /// without a valid number, without the field blanks, or with a coordinate or
 /// elevation beyond the draw's limits.
-DataFileRead ReadDataFile(QIODevice& device, PointTable& table, const std::function<void(int number)>& onPointStored,
-                          const LineReadProgress& progress = {});
-DataFileRead ReadDataFile(const QString& path, PointTable& table, const std::function<void(int number)>& onPointStored,
-                          const LineReadProgress& progress = {});
+[[nodiscard]] DataFileRead ReadDataFile(QIODevice& device, PointTable& table,
+                                        const std::function<void(int number)>& onPointStored,
+                                        const LineReadProgress& progress = {});
+[[nodiscard]] DataFileRead ReadDataFile(const QString& path, PointTable& table,
+                                        const std::function<void(int number)>& onPointStored,
+                                        const LineReadProgress& progress = {});

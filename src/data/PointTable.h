@@ -4,28 +4,29 @@
 
 #include <QString>
 
-#include <array>
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 /// One surveyed point. Fields 1-12 are reset by every draw; 13-17 keep their
-/// last values and are read only for non-empty entries.
+/// last values and are read only for non-empty entries. The fields keep the
+/// names the program has always used for them; each states its unit here.
 struct PointRecord {
-    double latDms = 0;          ///< 1: latitude, packed D.MMSS
-    double latTenths = 0;       ///< 2: tenths of a second of the latitude (0 to 9)
+    double latDms = 0;          ///< 1: latitude, packed D.MMSS (degrees, minutes, seconds)
+    double latTenths = 0;       ///< 2: tenths of a second of the latitude, 0 to 9
     double lonDms = 0;          ///< 3: longitude, packed D.MMSS
-    double lonTenths = 0;       ///< 4: tenths of a second of the longitude
-    double elevation = 0;       ///< 5: elevation (m)
-    double distanceKm = 0;      ///< 6: distance from the viewpoint (km); 0 marks an empty entry
-    double azimuth = 0;         ///< 7: azimuth (degrees clockwise from north, 0 to 360)
+    double lonTenths = 0;       ///< 4: tenths of a second of the longitude, 0 to 9
+    double elevation = 0;       ///< 5: elevation (m), within ±1 000 000
+    double distanceKm = 0;      ///< 6: distance from the viewpoint (km), at least 0; 0 marks an empty entry
+    double azimuth = 0;         ///< 7: azimuth (degrees clockwise from north), in [0°, 360°)
     double apparentHeight = 0;  ///< 8: apparent height at the reference distance (m)
-    double latitude = 0;        ///< 9: latitude (decimal degrees)
-    double longitude = 0;       ///< 10: longitude (decimal degrees)
-    int16_t plotX = 0;          ///< 11: x of the drawn point in the picture (twips)
-    int16_t plotY = 0;          ///< 12: y of the drawn point in the picture (twips)
-    QString pointName;          ///< 13: name as written, with the blank that ends it
-    float latText = 0;          ///< 14: latitude as written (DD.MMSSs) for display
-    float lonText = 0;          ///< 15: longitude as written (DDD.MMSSs) for display
+    double latitude = 0;        ///< 9: latitude (decimal degrees, north positive), in [−90°, 90°]
+    double longitude = 0;       ///< 10: longitude (decimal degrees, east positive), in [−180°, 180°]
+    int16_t plotX = 0;          ///< 11: x of the drawn point in the picture (twips from the left)
+    int16_t plotY = 0;          ///< 12: y of the drawn point in the picture (twips from the top, downwards)
+    QString pointName;          ///< 13: name as written, with the blank that ends it (see DisplayName)
+    float latText = 0;          ///< 14: latitude as written (packed DD.MMSSs) for display
+    float lonText = 0;          ///< 15: longitude as written (packed DDD.MMSSs) for display
     float distanceM = 0;        ///< 16: distance (m) for display
     float clickDistance = 0;    ///< 17: scratch: distance of the last right-click (twips)
 
@@ -43,7 +44,8 @@ constexpr bool IsTargetNumber(int number) { return number < firstObstacleNumber;
 /// A set of point numbers, such as the entries one reading stored.
 using PointNumbers = std::bitset<pointTableSize>;
 
-/// `pointTable`: 1001 records indexed by point number.
+/// `pointTable`: 1001 records indexed by point number. It keeps them on the
+/// heap, so a table is an ordinary value wherever it is held.
 class PointTable {
 public:
     PointRecord& operator[](int number) { return records_[number]; }
@@ -56,5 +58,5 @@ public:
     bool allEmpty() const;
 
 private:
-    std::array<PointRecord, pointTableSize> records_;
+    std::vector<PointRecord> records_ = std::vector<PointRecord>(pointTableSize);
 };

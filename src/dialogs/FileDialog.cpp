@@ -18,8 +18,6 @@
 #include <QStyle>
 #include <QTimer>
 
-#include <cstdlib>
-
 namespace {
 
 // The window's outer rectangle on the screen; the top is the design's.
@@ -27,7 +25,6 @@ constexpr double windowLeft_twips = 1065;
 constexpr double windowWidth_twips = 8280;
 constexpr double windowHeight_twips = 4560;
 
-QString fatalMessage() { return QStringLiteral("予期しないエラーです。プログラムを終了します"); }
 QString driveNotReadyMessage() { return QStringLiteral("ディスクの準備ができていません"); }
 QString noSuchFolderMessage(const QString& folder)
 {
@@ -63,8 +60,7 @@ FileDialog::FileDialog(QWidget* parent, const Design& design)
 {
     setWindowTitle(design_.caption);
     // A fixed double frame: title, window menu and close command only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialogFlags(this);
     createControls();
     PlaceWindow(this, {windowLeft_twips, design_.windowTop_twips, windowWidth_twips, windowHeight_twips},
                 Border::Fixed);
@@ -134,7 +130,7 @@ void FileDialog::createControls()
         okAction();
     });
     connect(cmdOK, &QPushButton::clicked, this, &FileDialog::okAction);
-    connect(cmdCancel, &QPushButton::clicked, this, &FileDialog::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 std::optional<QString> FileDialog::showModal()
@@ -143,9 +139,9 @@ std::optional<QString> FileDialog::showModal()
     refreshDrives();
     refreshDirectories();
     refreshFiles();
-    chosen_.reset();
-    exec();
-    return chosen_;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chosenPath_;
 }
 
 void FileDialog::backToName()
@@ -173,13 +169,13 @@ bool FileDialog::replaceAgreed(const QString& question)
 
 void FileDialog::choose(const QString& fullPath)
 {
-    chosen_ = fullPath;
-    hide();
+    chosenPath_ = fullPath;
+    accept();
 }
 
 void FileDialog::okAction()
 {
-    beforeOk();
+    Q_EMIT okPressed();  // every OK, also one that then refuses the name
     const QString name = txtFileName->text();
     switch (readName(name)) {
     case NameRequest::WithoutExtension:
@@ -325,22 +321,12 @@ void FileDialog::refreshFiles()
     refilling_ = false;
 }
 
-void FileDialog::fatal()
-{
-    ShowFailure(this, fatalMessage());
-    std::exit(EXIT_FAILURE);
-}
+void FileDialog::fatal() { done(failedResult); }
 
 void FileDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     txtFileName->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-void FileDialog::reject()
-{
-    chosen_.reset();
-    hide();
 }
 
 bool FileDialog::eventFilter(QObject* watched, QEvent* event)

@@ -21,6 +21,8 @@ class QPushButton;
 class FileDialog : public QDialog {
     Q_OBJECT
 
+    static constexpr int failedResult = QDialog::Accepted + 1;
+
 public:
     /// What tells one dialog from the other.
     struct Design {
@@ -39,16 +41,22 @@ public:
     /// program's current directory listed. The dialog stays hidden.
     FileDialog(QWidget* parent, const Design& design);
 
-    /// Shows the dialog modally until it hides itself; returns the full path
-    /// it accepted, or nothing when it was cancelled.
-    std::optional<QString> showModal();
+    /// Shows the dialog modally until it ends; returns the full path it
+    /// accepted, or nothing when it was cancelled or failed.
+    [[nodiscard]] std::optional<QString> showModal();
+
+    /// Whether the last showing ended in a failure nothing can recover from:
+    /// the main window then says so and ends the program.
+    bool failedUnexpectedly() const { return result() == failedResult; }
+
+Q_SIGNALS:
+    /// OK was pressed, before anything else it does.
+    void okPressed();
 
 protected:
     /// The dialog's own step of OK once the name is a file to look for: what
     /// is at `fullPath` (present, empty or missing).
     virtual void decide(Found found, const QString& fullPath) = 0;
-    /// An extra step at the very start of OK (the open dialog resets the options).
-    virtual void beforeOk() { }
     /// What OK makes of the name text, and what it says when the name lacks
     /// its extension: the design's rule, unless the types have rules of their own.
     virtual NameRequest readName(const QString& name) const;
@@ -61,15 +69,13 @@ protected:
 
     /// Selects the whole name text and puts the focus in the name field.
     void backToName();
-    /// Accepts `fullPath` and hides the dialog, ending its modal show.
+    /// Accepts `fullPath`, ending the dialog's modal show.
     void choose(const QString& fullPath);
     /// The replace question (title "ファイル", Yes/No/Cancel): true for Yes; No goes
     /// back to the name, Cancel cancels the dialog.
     bool replaceAgreed(const QString& question);
 
     void showEvent(QShowEvent* event) override;
-    /// Cancel, Esc and the window's close command: nothing chosen.
-    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -83,6 +89,7 @@ private:
     void refreshDrives();
     void refreshDirectories();
     void refreshFiles();
+    /// Ends the dialog as failed.
     void fatal();
 
     // The controls, by the names the program knows them by.
@@ -100,6 +107,6 @@ private:
     QString listPattern_;
     QList<Volume> volumes_;        ///< what the drive list shows, in its order
     VolumeFolders volumeFolders_;  ///< where each volume was left
-    std::optional<QString> chosen_;
-    bool refilling_ = false;  ///< the file list is being re-read, not clicked
+    QString chosenPath_;           ///< what the last accepted showing chose
+    bool refilling_ = false;       ///< the file list is being re-read, not clicked
 };

@@ -20,9 +20,8 @@ FileDialog::Design OpenDesign()
 
 }  // namespace
 
-frmFO::frmFO(QWidget* parent, std::function<void()> restoreOptions)
+frmFO::frmFO(QWidget* parent)
     : FileDialog(parent, OpenDesign())
-    , restoreOptions_(std::move(restoreOptions))
 {
 }
 
@@ -35,11 +34,4 @@ void frmFO::decide(Found found, const QString& fullPath)
     }
     // An empty data file is still the user's choice; reading it is the command's business.
     choose(fullPath);
-}
-
-void frmFO::beforeOk()
-{
-    // Every OK, also one that then refuses the name.
-    if (restoreOptions_)
-        restoreOptions_();
 }

@@ -75,7 +75,7 @@ Examination frmFX::examine(const QString& fullPath) const
         return FileDialog::examine(fullPath);
     // The folder is looked at through its landscape file: a folder that is not
     // there yet is made by the export, one that holds a landscape is replaced.
-    const Examination inside = ExamineFile(FullPath(fullPath, LandscapeFileName()));
+    Examination inside = ExamineFile(FullPath(fullPath, LandscapeFileName()));
     if (inside.found == Found::NoSuchFolder && inside.folder == QDir::cleanPath(fullPath))
         return {Found::Missing, {}};
     return inside;

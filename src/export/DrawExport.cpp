@@ -1,5 +1,6 @@
 #include "export/DrawExport.h"
 
+#include "data/PointNames.h"
 #include "export/HorizonCsv.h"
 #include "io/FileWrite.h"
 #include "text/NumberText.h"
@@ -22,11 +23,6 @@ QString FileLabel(const QString& file)
     return file == u"-" ? QStringLiteral("標準入力") : DataFileText(QFileInfo(file).fileName());
 }
 
-QString PlaceName(const DrawToExport& draw)
-{
-    return draw.viewpointName.isEmpty() ? QStringLiteral("眺望位置") : DataFileText(draw.viewpointName);
-}
-
 QString LabelChoiceName(LabelChoice labels)
 {
     switch (labels) {
@@ -40,22 +36,23 @@ QString LabelChoiceName(LabelChoice labels)
     return {};
 }
 
-std::vector<PointVisibility> VerdictsOf(const DrawToExport& draw, const ExportSettings& settings)
+std::vector<PointVisibility> VerdictsOf(const Draw& draw, const ExportSettings& settings)
 {
     if (!settings.margin_m)
         return {};
-    return ComputeVisibility(*draw.table, draw.result->picture.segments, draw.result->heights, *settings.margin_m,
-                             settings.terrain ? settings.terrain->sights
-                                              : std::vector<std::optional<TerrainSightLine>>{});
+    if (settings.terrain)
+        return ComputeVisibility(draw.points, draw.picture.segments, draw.heights, *settings.margin_m,
+                                 settings.terrain->sights);
+    return VerdictsOf(draw, *settings.margin_m);
 }
 
 // Both skylines sample every multiple of the step, rounded alike; closer azimuths are one.
 constexpr double sameAzimuth_deg = 1e-9;
 
-std::vector<SkylineSample> SkylineOf(const DrawToExport& draw, const ExportSettings& settings)
+std::vector<SkylineSample> SkylineOf(const Draw& draw, const ExportSettings& settings)
 {
     std::vector<SkylineSample> skyline
-        = ComputeSkyline(*draw.table, draw.result->picture.segments, draw.result->heights, settings.step_deg);
+        = ComputeSkyline(draw.points, draw.picture.segments, draw.heights, settings.step_deg);
     if (!settings.terrain)
         return skyline;
     // The higher of the two at each step; the segment ends keep the lines' own.
@@ -74,13 +71,13 @@ std::vector<SkylineSample> SkylineOf(const DrawToExport& draw, const ExportSetti
 
 // The terrain's ridge lines where the picture puts a point of that azimuth and elevation angle:
 // its apparent height is hV + tan(angle)·1000·D.
-std::vector<SvgTerrainLine> TerrainLinesOf(const DrawToExport& draw, const ExportSettings& settings)
+std::vector<SvgTerrainLine> TerrainLinesOf(const Draw& draw, const ExportSettings& settings)
 {
     std::vector<SvgTerrainLine> lines;
     if (!settings.terrain)
         return lines;
-    const HeightParameters& h = draw.result->heights;
-    const PanoramaView& view = draw.result->picture.view;
+    const HeightParameters& h = draw.heights;
+    const PanoramaView& view = draw.picture.view;
     for (const RidgeLine& ridge : settings.terrain->panorama.ridges) {
         SvgTerrainLine line;
         line.skyline = ridge.skyline;
@@ -137,7 +134,7 @@ bool IsOwnLandscape(const QString& folder, const std::vector<LandscapeFile>& fil
 
 }  // namespace
 
-QByteArray ExportHorizonCsv(const DrawToExport& draw, const ExportSettings& settings)
+QByteArray ExportHorizonCsv(const Draw& draw, const ExportSettings& settings)
 {
     return HorizonCsv(SkylineOf(draw, settings));
 }
@@ -147,39 +144,41 @@ QByteArray ExportRidgesCsv(const ExportSettings& settings)
     return RidgesCsv(settings.terrain ? settings.terrain->panorama.ridges : std::vector<RidgeLine>{});
 }
 
-QByteArray ExportSvg(const DrawToExport& draw, const ExportSettings& settings)
+QByteArray ExportSvg(const Draw& draw, const ExportSettings& settings)
 {
-    const DrawInputs& in = draw.inputs;
+    const DrawInputs& in = draw.parameters.texts;
     QStringList description = {
         QStringLiteral("データファイル: ") + FileLabel(draw.file),
         QStringLiteral("眺望位置: %1 緯度 %2 経度 %3 標高 %4 m")
-            .arg(PlaceName(draw), in.latitudeText.trimmed(), in.longitudeText.trimmed(), in.elevationText.trimmed()),
+            .arg(DataFileText(PlaceName(draw.viewpointName)), in.latitudeText.trimmed(), in.longitudeText.trimmed(),
+                 in.elevationText.trimmed()),
         QStringLiteral("樹木の高さ %1 m、気差係数 %2、拡大 %3、基準距離 %4 km")
-            .arg(in.treeHeightText.trimmed(), in.refractionDivisorText.trimmed(), QString::number(draw.zoomCode),
-                 ShortestForm(draw.result->referenceDistance_km.value_or(0))),
+            .arg(in.treeHeightText.trimmed(), in.refractionDivisorText.trimmed(),
+                 QString::number(draw.parameters.zoomCode), ShortestForm(draw.referenceDistance_km.value_or(0))),
         QStringLiteral("名前のラベル: ") + LabelChoiceName(settings.labels),
     };
     if (settings.margin_m)
         description << QStringLiteral("見え方の判定: 余裕 %1 m").arg(ShortestForm(*settings.margin_m));
     SvgSource source;
-    source.table = draw.table;
-    source.picture = &draw.result->picture;
+    source.table = &draw.points;
+    source.picture = &draw.picture;
     source.verdicts = VerdictsOf(draw, settings);
     source.labels = settings.labels;
     source.terrainLines = TerrainLinesOf(draw, settings);
-    source.title = PlaceName(draw) + QStringLiteral("からの眺望（") + FileLabel(draw.file) + QStringLiteral("）");
+    source.title = DataFileText(PlaceName(draw.viewpointName)) + QStringLiteral("からの眺望（") + FileLabel(draw.file)
+        + QStringLiteral("）");
     source.description = description.join(u'\n');
     return PanoramaSvg(source);
 }
 
-std::vector<LandscapeFile> ExportLandscape(const DrawToExport& draw, const ExportSettings& settings)
+std::vector<LandscapeFile> ExportLandscape(const Draw& draw, const ExportSettings& settings)
 {
     LandscapeSource source;
     source.fileName = draw.file;
     source.viewpointName = draw.viewpointName;
-    source.viewpoint = draw.result->viewpoint;
-    source.heights = draw.result->heights;
-    source.table = draw.table;
+    source.viewpoint = draw.parameters.viewpoint;
+    source.heights = draw.heights;
+    source.table = &draw.points;
     source.skyline = SkylineOf(draw, settings);
     source.verdicts = VerdictsOf(draw, settings);
     source.fill = settings.fill;

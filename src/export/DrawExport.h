@@ -2,9 +2,9 @@
 // One draw written for other programs, as kzpano-export and the main window
 // both write it: the same bytes from the same draw, whoever asks.
 
+#include "draw/Draw.h"
 #include "export/StellariumLandscape.h"
 #include "export/SvgPicture.h"
-#include "render/DrawComputation.h"
 #include "terrain/TerrainSight.h"
 #include "visibility/Skyline.h"
 
@@ -13,16 +13,6 @@
 
 #include <optional>
 #include <vector>
-
-/// What an export takes of one draw.
-struct DrawToExport {
-    QString file;           ///< the data file as given ("-": standard input); its name goes into the texts
-    QString viewpointName;  ///< from its viewpoint line, trimmed; empty without one
-    DrawInputs inputs;      ///< the texts the draw used
-    int16_t zoomCode = zoomCodeFull;
-    const PointTable* table = nullptr;  ///< with the draw's plot positions
-    const DrawResult* result = nullptr;
-};
 
 /// What a terrain model adds to an export.
 struct ExportTerrain {
@@ -43,16 +33,16 @@ struct ExportSettings {
 };
 
 /// The skyline as horizon CSV.
-QByteArray ExportHorizonCsv(const DrawToExport& draw, const ExportSettings& settings);
+QByteArray ExportHorizonCsv(const Draw& draw, const ExportSettings& settings);
 
 /// The terrain's ridge lines as CSV (empty without a terrain).
 QByteArray ExportRidgesCsv(const ExportSettings& settings);
 
 /// The panorama as SVG, with its title and description.
-QByteArray ExportSvg(const DrawToExport& draw, const ExportSettings& settings);
+QByteArray ExportSvg(const Draw& draw, const ExportSettings& settings);
 
 /// The files of a Stellarium landscape folder.
-std::vector<LandscapeFile> ExportLandscape(const DrawToExport& draw, const ExportSettings& settings);
+std::vector<LandscapeFile> ExportLandscape(const Draw& draw, const ExportSettings& settings);
 
 /// Why files could not be written.
 struct ExportWriteFailure {
@@ -61,7 +51,8 @@ struct ExportWriteFailure {
         FileNotWritten,
         FolderNotReplaced,  ///< the new landscape was written but could not take the old one's place
         NotOwnLandscape,    ///< the folder holds something else than a landscape of this program
-    } kind = Kind::FileNotWritten;
+    } kind
+        = Kind::FileNotWritten;
     QString path;  ///< the folder or the file
 };
 

@@ -52,7 +52,7 @@ private:
         auto row = [&](double y) { return std::clamp(int(std::floor(y / cell_px)), 0, rows_ - 1); };
         for (int r = row(box.top); r <= row(box.bottom()); ++r)
             for (int c = column(box.left); c <= column(box.right()); ++c)
-                f(cells_[size_t(r * columns_ + c)]);
+                f(cells_[size_t(r) * size_t(columns_) + size_t(c)]);
     }
 
     int columns_;

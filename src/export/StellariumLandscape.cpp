@@ -1,6 +1,8 @@
 #include "export/StellariumLandscape.h"
 
+#include "data/PointNames.h"
 #include "text/NumberText.h"
+#include "text/NumericText.h"
 #include "text/OutputText.h"
 #include "text/Units.h"
 #include "visibility/Coverage.h"
@@ -48,7 +50,7 @@ QString AsciiPart(const QString& text)
 {
     QString ascii;
     for (const QChar c : text)
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_'
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsAsciiDigit(c) || c == u'-' || c == u'_'
             || c == u'.' || c == u' ')
             ascii += c;
     return ascii.simplified();
@@ -103,7 +105,7 @@ std::vector<Target> TargetsOf(const LandscapeSource& source)
             v = (verdict++)->verdict;
         if (!IsTargetNumber(number))
             continue;
-        QString name = DataFileText(p.pointName.trimmed());
+        QString name = DataFileText(DisplayName(p));
         name.replace(u'|', u'｜');  // the gazetteer's field separator
         targets.push_back({number, name, CanonicalAzimuth_deg(p.azimuth),
                            ElevationAngle_deg(SightSlope(p, number, source.heights)), v});
@@ -175,8 +177,7 @@ QByteArray Gazetteer(const std::vector<Target>& targets)
 
 QByteArray JapaneseDescription(const LandscapeSource& source, const std::vector<Target>& targets, double fill_deg)
 {
-    const QString place = source.viewpointName.isEmpty() ? QStringLiteral("眺望位置")
-                                                         : DataFileText(source.viewpointName).toHtmlEscaped();
+    const QString place = DataFileText(PlaceName(source.viewpointName)).toHtmlEscaped();
     const ViewpointDegrees& v = source.viewpoint;
     QString html = QStringLiteral("<h2>%1からの眺望</h2>").arg(place) + newline;
     html

@@ -1,5 +1,6 @@
 #include "export/SvgPicture.h"
 
+#include "data/PointNames.h"
 #include "export/LabelPlacement.h"
 #include "render/PictureLayout.h"
 #include "text/NumberText.h"
@@ -45,7 +46,7 @@ QString Px(double twips) { return QString::number(twips / twipsPerPixel, 'g', 10
 QString Number(double value) { return QString::number(value, 'g', 10); }
 QString ColourOf(Ink ink) { return QString::fromUtf16(ink == Ink::Red ? red : black); }
 
-QString NameOf(const PointRecord& p) { return DataFileText(p.pointName.trimmed()); }
+QString NameOf(const PointRecord& p) { return DataFileText(DisplayName(p)); }
 
 class Writer {
 public:

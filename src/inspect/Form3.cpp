@@ -43,8 +43,7 @@ Form3::Form3(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("計算結果の表示"));
     // A fixed single border with the window menu and the minimise and maximise buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialogFlags(this, FrameButtons::WithMinMax);
     SetBackground(this, windowGrey());
     installEventFilter(new EscapeSwallower(this));
 

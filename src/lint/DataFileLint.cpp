@@ -19,6 +19,7 @@
 #include <numbers>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -36,13 +37,9 @@ constexpr double longestDegree_km = 111.7;
 constexpr double surelyNearSpan_deg = 0.05;
 static_assert(surelyNearSpan_deg * longestDegree_km * std::numbers::sqrt2 < 0.8 * longestSegment_km);
 
+constexpr qsizetype kz010Message_characters = 64;
+
 constexpr QByteArrayView utf8ByteOrderMark = "\xEF\xBB\xBF";
-
-// Shift-JIS: a lead byte and a trail byte in these ranges make one character.
-constexpr bool IsLeadByte(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-constexpr bool IsTrailByte(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
-QStringDecoder ShiftJisDecoder() { return QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless); }
 
 struct BadBytes {
     qsizetype offset;      ///< of the first bad byte
@@ -58,7 +55,9 @@ std::optional<BadBytes> FirstBadBytes(QByteArrayView bytes, qsizetype from)
     QStringDecoder decoder = ShiftJisDecoder();
     for (qsizetype i = from; i < bytes.size();) {
         const qsizetype length
-            = IsLeadByte(uchar(bytes[i])) && i + 1 < bytes.size() && IsTrailByte(uchar(bytes[i + 1])) ? 2 : 1;
+            = IsShiftJisLeadByte(uchar(bytes[i])) && i + 1 < bytes.size() && IsShiftJisTrailByte(uchar(bytes[i + 1]))
+            ? 2
+            : 1;
         const QString decoded = decoder.decode(bytes.sliced(i, length));  // decode() only decodes when converted
         if (decoder.hasError())
             return BadBytes{i, bytes.sliced(i, length)};
@@ -169,11 +168,11 @@ public:
     TableLoan()
     {
         if (lent_) {
-            own_ = std::make_unique<ProgramState>();
+            own_ = std::make_unique<PointTable>();
             return;
         }
         lent_ = true;
-        threadTable().pointTable.clear();
+        threadTable().clear();
     }
     ~TableLoan()
     {
@@ -183,17 +182,16 @@ public:
     TableLoan(const TableLoan&) = delete;
     TableLoan& operator=(const TableLoan&) = delete;
 
-    ProgramState& state() { return own_ ? *own_ : threadTable(); }
+    PointTable& table() { return own_ ? *own_ : threadTable(); }
 
 private:
-    static ProgramState& threadTable()
+    static PointTable& threadTable()
     {
-        thread_local const std::unique_ptr<ProgramState> state
-            = std::make_unique<ProgramState>();  // too big for the stack
-        return *state;
+        thread_local PointTable table;
+        return table;
     }
     static thread_local inline bool lent_ = false;
-    std::unique_ptr<ProgramState> own_;
+    std::unique_ptr<PointTable> own_;
 };
 
 // A pass over the lines, then the checks of the whole file and its draw.
@@ -281,7 +279,7 @@ private:
     QString firstLineText_;  // for the findings about the whole file
 
     TableLoan table_;
-    ProgramState* state_ = &table_.state();
+    PointTable& points_ = table_.table();
     PointNumbers stored_;
     std::vector<Source> sources_ = std::vector<Source>(pointTableSize);
     ViewpointScan scan_;
@@ -353,7 +351,7 @@ void Linter::takeLine(const ShiftJisLine& line)
     if (checking)
         checkBytes(line);
     const QString& text = line.text;
-    const DataLineRead read = ReadDataLine(text, state_->pointTable, scan_);
+    const DataLineRead read = ReadDataLine(text, points_, scan_);
     switch (read.viewpoint) {
     case ViewpointLine::Taken:
         if (pass_ == Pass::Checking)
@@ -420,7 +418,7 @@ void Linter::checkBytes(const ShiftJisLine& line)
     }
     if (line.invalid) {
         if (const std::optional<BadBytes> bad = FirstBadBytes(line.bytes, from)) {
-            const bool loneLeadAtEnd = bad->offset + 1 == line.bytes.size() && IsLeadByte(uchar(bad->bytes[0]));
+            const bool loneLeadAtEnd = bad->offset + 1 == line.bytes.size() && IsShiftJisLeadByte(uchar(bad->bytes[0]));
             add(lineNumber_, ColumnOfByte(line.bytes, bad->offset), LintSeverity::Error, u"KZ001",
                 loneLeadAtEnd ? QStringLiteral("行末のバイト %1 は 2 バイト文字の 1 バイト目だけで、読み捨てられます")
                                     .arg(HexBytes(bad->bytes))
@@ -528,11 +526,19 @@ void Linter::checkPointLine(const QString& text, const DataLineRead& read)
     if (!read.stored)
         return;
     const Source& source = sources_[size_t(number)];
-    if (stored_.test(size_t(number)))
-        add(lineNumber_, markColumn, LintSeverity::Error, u"KZ010",
-            QStringLiteral("点番号 %1 は %2 行目でも使われています。後のこの行が使われ、%2 行目は使われません")
-                .arg(QString::number(number), QString::number(source.line)),
-            text);
+    if (stored_.test(size_t(number))) {
+        // Built in one text: a file of repeated lines has this finding on every line.
+        QString message;
+        message.reserve(kz010Message_characters);
+        message.append(u"点番号 ");
+        AppendDecimal(message, number);
+        message.append(u" は ");
+        AppendDecimal(message, source.line);
+        message.append(u" 行目でも使われています。後のこの行が使われ、");
+        AppendDecimal(message, source.line);
+        message.append(u" 行目は使われません");
+        add(lineNumber_, markColumn, LintSeverity::Error, u"KZ010", message, text);
+    }
 }
 
 void Linter::checkOtherLine(const QString& text)
@@ -663,12 +669,15 @@ void Linter::checkDraw()
     }
     drawInputs.treeHeightText = inputs_.treeHeightText;
     drawInputs.refractionDivisorText = inputs_.refractionDivisorText;
-    const DrawResult draw = ComputeDrawOfReadPoints(*state_, drawInputs, stored_);
-    drawStatus_ = draw.status;
-    if (draw.status != DrawStatus::Drawn)
+    const std::variant<DrawParameters, DrawStatus> parameters = ParseDrawParameters(drawInputs);
+    if (const auto* status = std::get_if<DrawStatus>(&parameters)) {
+        drawStatus_ = *status;
         return;
+    }
+    drawStatus_ = DrawStatus::Drawn;
+    const Draw draw = ComputeDraw(points_, stored_, std::get<DrawParameters>(parameters));  // the lent table stays
 
-    const PointTable& table = state_->pointTable;
+    const PointTable& table = draw.points;
     const HeightParameters& heights = draw.heights;
     bool anyDrawn = false;
     for (int number = 0; number < pointTableSize; ++number) {

@@ -4,8 +4,8 @@
 // The checks replay the draw's own reading and drawing, line by line, so they
 // cannot disagree with it.
 
-#include "data/ProgramState.h"
-#include "render/DrawComputation.h"
+#include "data/DrawSettings.h"
+#include "draw/Draw.h"
 #include "text/ShiftJisLines.h"
 
 #include <QString>
@@ -105,9 +105,9 @@ struct LintReading {
 constexpr qsizetype allLintFindings = std::numeric_limits<qsizetype>::max();
 
 /// Checks the data file read from `device` (open for reading), naming it `fileName` in the findings.
-LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs = {});
+[[nodiscard]] LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs = {});
 
 /// Checks the data file at `path`, opened and closed within this call,
 /// keeping the first `kept` findings and counting the rest.
-LintResult LintDataFile(const QString& path, const LintInputs& inputs = {}, const LineReadProgress& progress = {},
-                        qsizetype kept = allLintFindings);
+[[nodiscard]] LintResult LintDataFile(const QString& path, const LintInputs& inputs = {},
+                                      const LineReadProgress& progress = {}, qsizetype kept = allLintFindings);

@@ -5,6 +5,7 @@
 
 #include "data/DataFileReader.h"
 #include "lint/DataFileLint.h"
+#include "text/NumericText.h"
 
 #include <QString>
 #include <QStringView>
@@ -18,9 +19,6 @@ struct FieldFinding {
     const char16_t* code = u"";
     QString message;
 };
-
-/// The digits that numbers in a data file are written with.
-constexpr bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 /// A written value as a message quotes it: at most a few dozen characters.
 QString Excerpt(QStringView text);

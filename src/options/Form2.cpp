@@ -1,6 +1,6 @@
 #include "options/Form2.h"
 
-#include "data/ProgramState.h"
+#include "data/DrawSettings.h"
 #include "text/Messages.h"
 #include "text/NumericText.h"
 #include "ui/Controls.h"
@@ -37,8 +37,7 @@ Form2::Form2(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("オープション"));
     // A fixed single border: title, window menu and close command only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialogFlags(this);
     SetBackground(this, windowGrey());
 
     Named(AddLabel(this, QStringLiteral("障害位置での樹木の高さの設定"), 240, 150, 3495, 315, captionBlue()), "Label1");
@@ -106,8 +105,8 @@ void Form2::okCheck()
         Text1->setFocus(Qt::OtherFocusReason);  // the first field, whichever one was empty
         return;
     }
-    // Hidden, not closed: the texts stay for the draw and the next showing.
-    hide();
+    // Accepted, not destroyed: the texts stay for the draw and the next showing.
+    accept();
 }
 
 void Form2::closeEvent(QCloseEvent* event)

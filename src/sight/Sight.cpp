@@ -9,7 +9,7 @@ namespace {
 
 // The program's rounded constants, used exactly as written.
 constexpr double piRounded = 3.141592654;
-constexpr double radiansPerDegree = piRounded / 180;
+constexpr double radiansPerRoundedDegree = piRounded / 180;
 constexpr double besselSemiMajorAxis_m = 6377397;            // a, numerator of N
 constexpr double besselMeridianNumerator_m = 6334834;        // a(1 − e²), numerator of M
 constexpr double besselFirstEccentricitySquared = 0.006674;  // e²
@@ -21,7 +21,7 @@ constexpr double secondsPerRadian = 206264.8062;             // ρ″
 Sight ComputeSight(double viewpointLatitude_deg, double viewpointLongitude_deg, double latitude_deg,
                    double longitude_deg)
 {
-    const double k = radiansPerDegree;
+    const double k = radiansPerRoundedDegree;
     const double phiM = (viewpointLatitude_deg + latitude_deg) / 2;
     const double dPhiR = (latitude_deg - viewpointLatitude_deg) * k;
     // Now −180 ≤ Δλ ≤ 180; a difference already within it is used exactly as computed.

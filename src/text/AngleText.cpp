@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double secondsPerMinute = 60;
-
 // 10^0 to 10^9, enough for the nine characters a packed field is read from.
 constexpr double exactPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr long long powerOfTenUnits[] = {1, 10, 100, 1000, 10000};
@@ -66,8 +64,10 @@ double FromParts(const PackedDmsParts& parts, double tenths)
 // Degrees, minutes and seconds from the packed value in whole units of 0.0001.
 PackedDmsParts PartsOfUnits(long long units)
 {
-    return {double(units / packedUnitsPerDegree), double(units / packedUnitsPerMinute % 100),
-            double(units % packedUnitsPerMinute)};
+    // Whole degrees and minutes: the divisions are meant to cut.
+    const long long degrees = units / packedUnitsPerDegree;
+    const long long minutes = units / packedUnitsPerMinute % 100;
+    return {double(degrees), double(minutes), double(units % packedUnitsPerMinute)};
 }
 
 PackedDmsParts PartsByText(double packedDms)
@@ -119,7 +119,7 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
             dmsFractionDigits = fractionDigits;
         }
         const char16_t c = text[i];
-        if (c >= u'0' && c <= u'9') {
+        if (IsAsciiDigit(c)) {
             digits = digits * 10 + (c - u'0');
             fractionDigits += pointAt >= 0;
         } else if (c == u'.' && pointAt < 0) {
@@ -141,7 +141,7 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
     const long long units = dmsFractionDigits <= 4 && dms < 1000
         ? static_cast<long long>(dmsDigits) * powerOfTenUnits[4 - dmsFractionDigits]
         : -1;
-    return {dms, tenths >= u'0' && tenths <= u'9' ? double(tenths - u'0') : 0, written, units};
+    return {dms, IsAsciiDigit(tenths) ? double(tenths - u'0') : 0, written, units};
 }
 
 double DmsToDegrees(const PackedField& field) { return FromParts(SplitPackedDms(field), field.tenths); }

@@ -14,21 +14,6 @@ inline QString zeroRefractionDivisor()
     return QStringLiteral("気差係数が 0 のため計算できません。0 以外の値を設定して下さい");
 }
 
-/// Beyond the limits in data/Limits.h, named here as the user reads them.
-inline QString viewpointOutOfRange()
-{
-    return QStringLiteral("眺望位置の値が範囲外のため計算できません。緯度は -90～90、経度は -180～180、"
-                          "標高は -1000000～1000000 の値を設定して下さい");
-}
-inline QString treeHeightOutOfRange()
-{
-    return QStringLiteral("樹木の高さが範囲外のため計算できません。-1000000～1000000 の値を設定して下さい");
-}
-inline QString refractionDivisorOutOfRange()
-{
-    return QStringLiteral("気差係数が範囲外のため計算できません。絶対値が 0.000001 以上の値を設定して下さい");
-}
-
 /// An export refuses to replace a folder it did not write, whose files would be lost.
 inline QString notOwnLandscapeFolder(const QString& folder)
 {
@@ -82,6 +67,7 @@ inline QString photoPositionAway(double distance_km)
 }
 
 inline QString imageNotSaved() { return QStringLiteral("画像を保存出来ませんでした"); }
+inline QString unexpectedError() { return QStringLiteral("予期しないエラーです。プログラムを終了します"); }
 inline QString tryAgain() { return QStringLiteral("もう一度やり直して下さい"); }
 
 inline QString refusedInputTitle() { return QStringLiteral("エラーメッセージ"); }

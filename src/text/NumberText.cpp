@@ -1,10 +1,12 @@
 #include "text/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
@@ -161,4 +163,11 @@ QString FixedForm(double value, int decimals)
     const QString text = QString::number(value, 'f', decimals);
     // A small negative value rounds to "-0.00".
     return text.toDouble() == 0 ? QString::number(0.0, 'f', decimals) : text;
+}
+
+void AppendDecimal(QString& out, qint64 value)
+{
+    std::array<char, std::numeric_limits<qint64>::digits10 + 2> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.append(QLatin1StringView(digits.data(), end));
 }

@@ -29,5 +29,8 @@ QString PatternForm(double value, QStringView pattern);
 /// The shortest text that reads back to the same double, for files that other programs read.
 QString ShortestForm(double value);
 
+/// Appends the decimal digits of `value` (a minus first when negative) without a text of their own.
+void AppendDecimal(QString& out, qint64 value);
+
 /// `value` with exactly `decimals` decimals, for columns of figures; one that rounds to zero carries no sign.
 QString FixedForm(double value, int decimals);

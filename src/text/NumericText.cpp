@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // Up to 15 digits form an integer below 2^53, and 10^0 to 10^22 are exact doubles.
 constexpr int exactDigits = 15;
 constexpr int exactPowersOfTen = 22;
@@ -37,7 +35,7 @@ bool IsNumericText(QStringView text)
     int digits = 0;
     bool point = false;
     for (; i < end; ++i) {
-        if (IsDigit(text[i]))
+        if (IsAsciiDigit(text[i]))
             ++digits;
         else if (text[i] == u'.' && !point)
             point = true;
@@ -51,7 +49,7 @@ bool IsNumericText(QStringView text)
         if (i < end && (text[i] == u'+' || text[i] == u'-'))
             ++i;
         int exponentDigits = 0;
-        for (; i < end && IsDigit(text[i]); ++i)
+        for (; i < end && IsAsciiDigit(text[i]); ++i)
             ++exponentDigits;
         if (exponentDigits == 0)
             return false;
@@ -75,21 +73,20 @@ std::optional<double> QuickNumber(QStringView text)
     bool negative = false;
     if (p < end && (*p == u'+' || *p == u'-'))
         negative = *p++ == u'-';
-    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     // [zeros] digits [. digits]: the integer part's leading zeros carry nothing.
     const char16_t* const first = p;
     while (p < end && *p == u'0')
         ++p;
     uint64_t digits = 0;
     const char16_t* const significant = p;
-    for (; p < end && isDigit(*p); ++p)
+    for (; p < end && IsAsciiDigit(*p); ++p)
         digits = digits * 10 + (*p - u'0');
     int digitCount = int(p - significant);
     int fractionDigits = 0;
     const bool point = p < end && *p == u'.';
     if (point) {
         const char16_t* const fraction = ++p;
-        for (; p < end && isDigit(*p); ++p)
+        for (; p < end && IsAsciiDigit(*p); ++p)
             digits = digits * 10 + (*p - u'0');
         fractionDigits = int(p - fraction);
         digitCount += fractionDigits;
@@ -98,7 +95,7 @@ std::optional<double> QuickNumber(QStringView text)
     // Blanks end the number only when nothing that could continue it follows.
     while (p < end && IsNumberBlank(*p))
         ++p;
-    if (p < end && (IsDigit(*p) || *p == u'.' || IsExponentMark(*p)))
+    if (p < end && (IsAsciiDigit(*p) || *p == u'.' || IsExponentMark(*p)))
         return std::nullopt;
     if (!anyDigit)
         return 0.0;
@@ -141,7 +138,7 @@ double LeadingNumber(QStringView text)
     }
     for (i = nextNonBlank(i); i < n; i = nextNonBlank(i + 1)) {
         const QChar c = text[i];
-        if (IsDigit(c)) {
+        if (IsAsciiDigit(c)) {
             anyDigit = true;
             if (c != u'0' && !anySignificant) {
                 anySignificant = true;
@@ -180,7 +177,7 @@ double LeadingNumber(QStringView text)
         }
         long long value = 0;
         bool exponentDigits = false;
-        for (j = nextNonBlank(j); j < n && IsDigit(text[j]); j = nextNonBlank(j + 1)) {
+        for (j = nextNonBlank(j); j < n && IsAsciiDigit(text[j]); j = nextNonBlank(j + 1)) {
             exponentDigits = true;
             value = std::min<long long>(value * 10 + (text[j].unicode() - u'0'), exponentSaturation);
         }

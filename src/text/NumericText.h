@@ -18,6 +18,9 @@ double LeadingNumber(QStringView text);
 /// numeric, the empty text otherwise.
 QString NumericFieldText(const QString& text);
 
+/// The digits numbers are written with, in the fields and in a data file.
+constexpr bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 /// Whether `c` is one of the blanks that number reading skips (half-width
 /// space, tab).
 constexpr bool IsNumberBlank(QChar c) { return c == u' ' || c == u'\t'; }

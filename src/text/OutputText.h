@@ -21,5 +21,11 @@ enum class OutputKind {
 /// `text` as it may be written to an output of `kind`.
 QString OutputText(QStringView text, OutputKind kind);
 
+/// Whether `text` is written to an output of `kind` as it is: most texts are.
+bool ShownAsItIs(QStringView text, OutputKind kind);
+
+/// Appends `text` to `out` as it may be written to an output of `kind`.
+void AppendOutputText(QString& out, QStringView text, OutputKind kind);
+
 inline QString TerminalText(QStringView text) { return OutputText(text, OutputKind::Terminal); }
 inline QString DataFileText(QStringView text) { return OutputText(text, OutputKind::DataFile); }

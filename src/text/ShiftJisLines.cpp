@@ -9,7 +9,7 @@
 namespace {
 
 // Large enough that a whole data file is usually one read.
-constexpr qint64 readChunk_bytes = 64 * 1024;
+constexpr qint64 readChunk_bytes = qint64{64} * 1024;
 
 constexpr bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
@@ -46,12 +46,7 @@ private:
     qsizetype nextLf_ = -1;
 };
 
-// The first byte of a double-byte Shift-JIS character (Windows variant).
-constexpr bool IsLeadByte(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
-}
+constexpr bool IsLeadByte(char c) { return IsShiftJisLeadByte(static_cast<uchar>(c)); }
 
 // Whether the line's last byte is a lead byte that starts a character: it
 // would take the line end as its second byte when a whole block is decoded.
@@ -194,7 +189,7 @@ private:
     }
 
     const std::function<void(QStringView line)>& onLine_;
-    QStringDecoder decoder_{"Shift_JIS", QStringDecoder::Flag::Stateless};
+    QStringDecoder decoder_ = ShiftJisDecoder();
     QByteArray scratch_;
     std::vector<qsizetype> endLengths_;
     QString decoded_;
@@ -306,12 +301,12 @@ private:
         line_.text = overlong ? QString() : QString(decoder_.decode(bytes));
         line_.invalid = decoder_.hasError();
         if (line_.invalid)
-            decoder_ = QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless);  // the error would stay set
+            decoder_ = ShiftJisDecoder();  // the error would stay set
         onLine_(line_);
     }
 
     const std::function<void(const ShiftJisLine& line)>& onLine_;
-    QStringDecoder decoder_{"Shift_JIS", QStringDecoder::Flag::Stateless};
+    QStringDecoder decoder_ = ShiftJisDecoder();
     std::vector<Span> spans_;
     QString block_;
     ShiftJisLine line_;

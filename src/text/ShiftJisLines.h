@@ -8,6 +8,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 
 #include <functional>
 
@@ -15,7 +16,14 @@ class QIODevice;
 
 /// No data line comes near this; a longer "line" (a binary file, say) is
 /// skipped instead of being gathered into memory. Counted without its line end.
-constexpr qsizetype longestLine_bytes = 1024 * 1024;
+constexpr qsizetype longestLine_bytes = qsizetype{1024} * 1024;
+
+/// Shift-JIS (Windows variant): a lead byte and a trail byte in these ranges make one character.
+constexpr bool IsShiftJisLeadByte(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsShiftJisTrailByte(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+/// A Shift-JIS decoder that keeps no state from one call to the next.
+inline QStringDecoder ShiftJisDecoder() { return QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless); }
 
 enum class LineReadStatus {
     Read,        ///< every line was passed on
@@ -30,12 +38,13 @@ using LineReadProgress = std::function<bool(qint64 read_bytes, qint64 total_byte
 
 /// Calls `onLine` for every decoded line of `device` (open for reading), in
 /// order; the view is valid during the call.
-LineReadStatus ForEachShiftJisLine(QIODevice& device, const std::function<void(QStringView line)>& onLine,
-                                   const LineReadProgress& progress = {});
+[[nodiscard]] LineReadStatus ForEachShiftJisLine(QIODevice& device, const std::function<void(QStringView line)>& onLine,
+                                                 const LineReadProgress& progress = {});
 
 /// As above for the file at `path`, opened and closed within this call on every path.
-LineReadStatus ForEachShiftJisLine(const QString& path, const std::function<void(QStringView line)>& onLine,
-                                   const LineReadProgress& progress = {});
+[[nodiscard]] LineReadStatus ForEachShiftJisLine(const QString& path,
+                                                 const std::function<void(QStringView line)>& onLine,
+                                                 const LineReadProgress& progress = {});
 
 /// One line with the bytes it was decoded from, for a reader that must point
 /// at what was wrong with them.
@@ -47,6 +56,6 @@ struct ShiftJisLine {
 };
 
 /// As ForEachShiftJisLine, but passes on every line, the overlong ones included, with its bytes.
-LineReadStatus ForEachShiftJisLineWithBytes(QIODevice& device,
-                                            const std::function<void(const ShiftJisLine& line)>& onLine,
-                                            const LineReadProgress& progress = {});
+[[nodiscard]] LineReadStatus ForEachShiftJisLineWithBytes(QIODevice& device,
+                                                          const std::function<void(const ShiftJisLine& line)>& onLine,
+                                                          const LineReadProgress& progress = {});

@@ -10,8 +10,18 @@ constexpr double halfTurn_deg = 180;
 /// Degrees in one radian, with the exact π (the sight formulae keep the program's rounded one).
 constexpr double degreesPerRadian = 180 / std::numbers::pi;
 
-/// Seconds of arc in one degree.
+/// Radians in one degree, with the exact π.
+constexpr double radiansPerDegree = std::numbers::pi / 180;
+
+/// Minutes of arc in one degree, seconds of arc in one degree, and seconds
+/// (of arc or of time) in one minute.
+constexpr double minutesPerDegree = 60;
 constexpr double secondsPerDegree = 3600;
+constexpr double secondsPerMinute = 60;
+
+/// Seconds of time in one hour and in one day.
+constexpr double secondsPerHour = 3600;
+constexpr double secondsPerDay = 86400;
 
 /// Metres in one kilometre: the table keeps distances in km, displays show metres.
 constexpr double metresPerKilometre = 1000;

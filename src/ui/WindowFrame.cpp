@@ -107,3 +107,12 @@ void PlaceWindow(QWidget* window, const OuterRect_twips& outer, Border border)
 {
     new OuterFrameKeeper(window, outer, border);
 }
+
+void SetFixedDialogFlags(QWidget* window, FrameButtons buttons)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (buttons == FrameButtons::WithMinMax)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    window->setWindowFlags(flags);
+}

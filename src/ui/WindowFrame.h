@@ -25,6 +25,12 @@ enum class Border { Fixed, Sizable };
 /// its menu bar), else the extent of its controls.
 void PlaceWindow(QWidget* window, const OuterRect_twips& outer, Border border);
 
+enum class FrameButtons { CloseOnly, WithMinMax };
+
+/// The frame of a fixed dialog: a title, the window menu and the close
+/// command, with the minimise and maximise buttons when asked.
+void SetFixedDialogFlags(QWidget* window, FrameButtons buttons = FrameButtons::CloseOnly);
+
 /// The client size PlaceWindow gives a window of `outer` pixels in a frame
 /// of `frame` pixels (left + right, top + bottom) whose controls need
 /// `controls` and keep `margin` pixels on their left.

@@ -188,7 +188,7 @@ struct SeenProgress {
 };
 
 // Once a progress dialog is the modal window, notes it and presses its cancel button.
-void CancelProgressOnceItShows(std::shared_ptr<SeenProgress> seen, int pollsLeft)
+void CancelProgressOnceItShows(const std::shared_ptr<SeenProgress>& seen, int pollsLeft)
 {
     QTimer::singleShot(10, [seen, pollsLeft] {
         if (seen->stopWaiting)

@@ -6,6 +6,8 @@
 #include "options/Form2.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -43,7 +45,7 @@ protected:
     }
 
     // Shows the options window, lets `user` work in it, and presses its OK.
-    void withOptions(std::function<void(QWidget* options)> user)
+    void withOptions(const std::function<void(QWidget* options)>& user)
     {
         WhenModalShows([user](QWidget* modal) {
             ASSERT_NE(qobject_cast<Form2*>(modal), nullptr);
@@ -146,6 +148,23 @@ TEST_F(Form1Test, FailedReadsAndAZeroDivisorAreReportedAndNothingIsDrawn)
     EXPECT_TRUE(zero.text.contains(QStringLiteral("気差係数")));
     EXPECT_TRUE(AllBackground(picture()));
     EXPECT_EQ(nameShownAt(5561, 1392), QString()) << "the table was emptied";
+}
+
+TEST_F(Form1Test, ADialogThatCannotGoOnEndsTheProgramFromTheEventLoopOnceTheMessageIsDismissed)
+{
+    ASSERT_TRUE(QDir().mkpath(files.path(QStringLiteral("folder.kzd"))));
+    SeenMessage seen;
+    WhenModalShows([&seen](QWidget* modal) {
+        Find<QLineEdit>(modal, "txtFileName")->setText(QStringLiteral("folder.kzd"));
+        Find<QPushButton>(modal, "cmdOK")->click();
+        AnswerNextMessage(seen);  // the main window's, once the dialog has gone
+    });
+    trigger("MNUFO");
+    EXPECT_EQ(seen.title, QStringLiteral("エラー"));
+    EXPECT_EQ(seen.text, QStringLiteral("予期しないエラーです。プログラムを終了します"));
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(-1); });
+    EXPECT_EQ(loop.exec(), EXIT_FAILURE) << "the event loop is told to end the program";
 }
 
 TEST_F(Form1Test, DrawPlotsEveryPointWhereTheInspectionFindsItAndFillsTheOptions)

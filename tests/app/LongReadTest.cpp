@@ -54,7 +54,7 @@ private:
         pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
 
         QByteArray block;
-        for (int i = 0; block.size() < 64 * 1024; ++i)
+        for (int i = 0; block.size() < qsizetype{64} * 1024; ++i)
             block += ShiftJis(
                 QStringLiteral("山%1 35.20000 139.00000 1500 &0%2\r\n").arg(i).arg(i % 100, 2, 10, QChar(u'0')));
         // Never hang the suite: a reader that does not come, or never stops, is given up.

@@ -60,7 +60,7 @@ protected:
     // Writes `lines` as a data file and opens it: its viewpoint lands in the fields.
     QString openData(const QString& name, const QStringList& lines)
     {
-        const QString path = files.writeKzd(name, lines);
+        QString path = files.writeKzd(name, lines);
         open(name);
         return path;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(Refraction, RaisesTheHorizonByTheClassicalThirtyFourToThirtyFiveMinutes)
 TEST(Refraction, IsFiniteAndNeverLowersTheApparentAltitudeAnywhere)
 {
     for (const Atmosphere& air : {Atmosphere{1013.25, 10}, Atmosphere{500, -40}, Atmosphere{0, 10}}) {
-        double previous = -INFINITY;
+        double previous = -std::numeric_limits<double>::infinity();
         for (double h = -90; h <= 90; h += 0.01) {
             const double apparent = ApparentAltitude_deg(h, air);
             ASSERT_TRUE(std::isfinite(apparent)) << h;

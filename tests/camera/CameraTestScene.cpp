@@ -6,25 +6,25 @@
 
 namespace camera_test {
 
-const Command::LoadedDraw& SampleDraw()
+const Draw& SampleDraw()
 {
-    static const Command::LoadedDraw draw = [] {
+    static const Draw draw = [] {
         auto loaded = LoadDrawOnBuffers(QStringLiteral(KZPANO_SAMPLES_DIR "/takao-fuji.kzd"));
         if (auto* failure = std::get_if<Command::Failure>(&loaded))
             ADD_FAILURE() << failure->message.toStdString();
-        return std::move(std::get<Command::LoadedDraw>(loaded));
+        return std::move(std::get<Draw>(loaded));
     }();
     return draw;
 }
 
 std::vector<Seen> SeenPoints(const CameraPose& camera, const ImageSize& image)
 {
-    const Command::LoadedDraw& draw = SampleDraw();
+    const Draw& draw = SampleDraw();
     std::vector<Seen> seen;
     for (int number = 0; number <= highestFilePointNumber; ++number) {
-        if (!IsDrawnPoint(draw.state->pointTable, number))
+        if (!IsDrawnPoint(draw.points, number))
             continue;
-        const Direction direction = PointDirection(draw.state->pointTable, number, draw.result.heights);
+        const Direction direction = PointDirection(draw.points, number, draw.heights);
         if (const auto pixel = Project(camera, image, direction); pixel && InFrame(image, *pixel))
             seen.push_back({number, direction, *pixel});
     }
@@ -55,8 +55,8 @@ std::pair<Seen, Seen> FarthestPair(const std::vector<Seen>& seen)
 CameraPose CameraOnFuji(double yawOffset_deg, double pitchOffset_deg, double roll_deg, double focal_px)
 {
     // 剣ヶ峰, point 6 of the sample.
-    const Command::LoadedDraw& draw = SampleDraw();
-    const Direction summit = PointDirection(draw.state->pointTable, 6, draw.result.heights);
+    const Draw& draw = SampleDraw();
+    const Direction summit = PointDirection(draw.points, 6, draw.heights);
     return {summit.azimuth_deg + yawOffset_deg, summit.elevation_deg + pitchOffset_deg, roll_deg, focal_px, 0};
 }
 

@@ -13,7 +13,7 @@
 namespace camera_test {
 
 /// The draw of samples/takao-fuji.kzd, read once.
-const Command::LoadedDraw& SampleDraw();
+const Draw& SampleDraw();
 
 struct Seen {
     int number = 0;

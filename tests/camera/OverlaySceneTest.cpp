@@ -21,13 +21,13 @@ double DepthOf(const CameraPose& camera, const Direction& direction)
 // runs through the points, some in front of it and some behind.
 TEST(OverlayScene, LeavesPointsBehindTheCameraUnprojectedAndCutsLinesAtTheImagePlane)
 {
-    const Command::LoadedDraw& draw = SampleDraw();
-    const PointTable& table = draw.state->pointTable;
-    const HeightParameters& heights = draw.result.heights;
+    const Draw& draw = SampleDraw();
+    const PointTable& table = draw.points;
+    const HeightParameters& heights = draw.heights;
     const ImageSize image{2000, 1000};
     const CameraPose camera = CameraOnFuji(-89, 0, 0, 1);
     const double margin_px = std::hypot(image.width_px, image.height_px);
-    const OverlayScene scene = ComputeOverlayScene(table, draw.result.picture.segments, heights, camera, image);
+    const OverlayScene scene = ComputeOverlayScene(table, draw.picture.segments, heights, camera, image);
 
     int behind = 0;
     for (const OverlayPoint& point : scene.points) {
@@ -42,7 +42,7 @@ TEST(OverlayScene, LeavesPointsBehindTheCameraUnprojectedAndCutsLinesAtTheImageP
     ASSERT_LT(behind, int(scene.points.size()));
 
     int cut = 0;
-    for (const PlotSegment& segment : draw.result.picture.segments) {
+    for (const PlotSegment& segment : draw.picture.segments) {
         const bool fromInFront = DepthOf(camera, PointDirection(table, segment.fromNumber, heights)) > 0;
         const bool toInFront = DepthOf(camera, PointDirection(table, segment.toNumber, heights)) > 0;
         const auto line = std::find_if(scene.lines.begin(), scene.lines.end(), [&](const OverlayLine& l) {
@@ -78,17 +78,15 @@ TEST(OverlayScene, LeavesPointsBehindTheCameraUnprojectedAndCutsLinesAtTheImageP
 // A distorted image bends a line through the corner; its ends stay where the points land.
 TEST(OverlayScene, DrawsALineOfADistortedCameraInPiecesThroughItsEnds)
 {
-    const Command::LoadedDraw& draw = SampleDraw();
+    const Draw& draw = SampleDraw();
     CameraPose camera = CameraOnFuji(0, 0, 0, 30000);
     camera.k1 = 0.5;
     const ImageSize image{6000, 4000};
-    const OverlayScene scene
-        = ComputeOverlayScene(draw.state->pointTable, draw.result.picture.segments, draw.result.heights, camera, image);
+    const OverlayScene scene = ComputeOverlayScene(draw.points, draw.picture.segments, draw.heights, camera, image);
     ASSERT_FALSE(scene.lines.empty());
     const OverlayLine& line = scene.lines.front();
     EXPECT_GT(line.points.size(), 2u);
-    const auto from
-        = Project(camera, image, PointDirection(draw.state->pointTable, line.fromNumber, draw.result.heights));
+    const auto from = Project(camera, image, PointDirection(draw.points, line.fromNumber, draw.heights));
     ASSERT_TRUE(from);
     EXPECT_NEAR(line.points.front().x_px, from->x_px, 1e-6);
     EXPECT_NEAR(line.points.front().y_px, from->y_px, 1e-6);

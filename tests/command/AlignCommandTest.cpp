@@ -135,15 +135,15 @@ TEST(AlignCommandBinary, WrongCallsAndBrokenFilesFailWithOneLine)
     TestFiles files;
     const QString noViewpoint = files.writeKzd(QStringLiteral("nov.kzd"), {QStringLiteral("山 35.1 139.1 10 &000")});
     const QStringList target = {QStringLiteral("--target"), QStringLiteral("6")};
-    auto with = [&](QStringList arguments) { return QStringList{takao} + target + arguments; };
+    auto with = [&](const QStringList& arguments) { return QStringList{takao} + target + arguments; };
     struct Case {
         QStringList arguments;
         int exitCode;
         QString message;
     } cases[] = {
-        {{takao}, 2, QStringLiteral("--target N is needed")},
-        {{takao, QStringLiteral("--target"), QStringLiteral("100")}, 2, QStringLiteral("0 to 99")},
-        {{takao, QStringLiteral("--target"), QStringLiteral("x")}, 2, QStringLiteral("0 to 99")},
+        {{takao}, 2, QStringLiteral("--target N を指定して下さい")},
+        {{takao, QStringLiteral("--target"), QStringLiteral("100")}, 2, QStringLiteral("0～99")},
+        {{takao, QStringLiteral("--target"), QStringLiteral("x")}, 2, QStringLiteral("0～99")},
         {{takao, QStringLiteral("--target"), QStringLiteral("50")}, 1, QStringLiteral("点番号 050")},
         {{files.path(QStringLiteral("missing.kzd")), QStringLiteral("--target"), QStringLiteral("6")},
          1,
@@ -152,17 +152,17 @@ TEST(AlignCommandBinary, WrongCallsAndBrokenFilesFailWithOneLine)
         {with({QStringLiteral("--year"), QStringLiteral("20x6")}), 2, QStringLiteral("--year")},
         {with({QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--from"), QStringLiteral("2026-01-01"),
                QStringLiteral("--to"), QStringLiteral("2026-01-02")}),
-         2, QStringLiteral("do not go together")},
-        {with({QStringLiteral("--from"), QStringLiteral("2026-01-01")}), 2, QStringLiteral("go together")},
+         2, QStringLiteral("一緒に指定出来ません")},
+        {with({QStringLiteral("--from"), QStringLiteral("2026-01-01")}), 2, QStringLiteral("一緒に指定して下さい")},
         {with({QStringLiteral("--from"), QStringLiteral("2026-02-30"), QStringLiteral("--to"),
                QStringLiteral("2026-03-01")}),
          2, QStringLiteral("YYYY-MM-DD")},
         {with({QStringLiteral("--from"), QStringLiteral("2026-03-01"), QStringLiteral("--to"),
                QStringLiteral("2026-02-01")}),
-         2, QStringLiteral("before")},
+         2, QStringLiteral("より前の日付")},
         {with({QStringLiteral("--from"), QStringLiteral("1900-01-01"), QStringLiteral("--to"),
                QStringLiteral("2000-01-01")}),
-         2, QStringLiteral("100 years")},
+         2, QStringLiteral("100 年以内")},
         {with({QStringLiteral("--body"), QStringLiteral("mars")}), 2, QStringLiteral("--body")},
         {with({QStringLiteral("--event"), QStringLiteral("noon")}), 2, QStringLiteral("--event")},
         {with({QStringLiteral("--tz"), QStringLiteral("+9")}), 2, QStringLiteral("--tz")},
@@ -170,21 +170,23 @@ TEST(AlignCommandBinary, WrongCallsAndBrokenFilesFailWithOneLine)
         {with({QStringLiteral("--pressure"), QStringLiteral("-1")}), 2, QStringLiteral("--pressure")},
         {with({QStringLiteral("--temperature"), QStringLiteral("nan")}), 2, QStringLiteral("--temperature")},
         {with({QStringLiteral("--site"), QStringLiteral("35"), QStringLiteral("139"), QStringLiteral("0")}), 2,
-         QStringLiteral("--site goes with --at")},
-        {{takao, QStringLiteral("--at"), QStringLiteral("yesterday")}, 2, QStringLiteral("--at needs")},
+         QStringLiteral("--site は --at と一緒に")},
+        {{takao, QStringLiteral("--at"), QStringLiteral("yesterday")}, 2, QStringLiteral("--at には")},
         {{takao, QStringLiteral("--at"), QStringLiteral("2026-12-21T16:00:00+09:00"), QStringLiteral("--target"),
           QStringLiteral("6")},
          2,
-         QStringLiteral("--at does not go with --target")},
+         QStringLiteral("--at は --target と一緒に指定出来ません")},
         {{takao, QStringLiteral("--at"), QStringLiteral("2026-12-21T16:00:00+09:00"), QStringLiteral("--site"),
           QStringLiteral("35"), QStringLiteral("139"), QStringLiteral("0")},
          2,
-         QStringLiteral("--site takes the place of FILE")},
+         QStringLiteral("--site は FILE の代わり")},
         {{QStringLiteral("--at"), QStringLiteral("2026-12-21T16:00:00+09:00"), QStringLiteral("--site"),
           QStringLiteral("95"), QStringLiteral("139"), QStringLiteral("0")},
          2,
-         QStringLiteral("--site needs")},
-        {{QStringLiteral("--at"), QStringLiteral("2026-12-21T16:00:00+09:00")}, 2, QStringLiteral("no FILE")},
+         QStringLiteral("--site には")},
+        {{QStringLiteral("--at"), QStringLiteral("2026-12-21T16:00:00+09:00")},
+         2,
+         QStringLiteral("FILE が指定されていません")},
     };
     for (const Case& c : cases) {
         const CommandRun run = RunBinary(align, c.arguments);

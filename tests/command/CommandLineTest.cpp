@@ -7,6 +7,11 @@
 
 #include "CommandTesting.h"
 #include "QStringPrinter.h"
+#include "command/AlignCommand.h"
+#include "command/CommandTesting.h"
+#include "command/ExportCommand.h"
+#include "command/LintCommand.h"
+#include "command/TableCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +50,42 @@ TEST(ParseArguments, UnknownOptionsAndMissingValuesAreWrongCalls)
         const auto parsed = Command::ParseArguments(arguments, options);
         ASSERT_TRUE(std::holds_alternative<Failure>(parsed)) << arguments.join(u' ').toStdString();
         EXPECT_EQ(std::get<Failure>(parsed).exitCode, Command::exitWrongCall);
+    }
+}
+
+TEST(CommandPreamble, EveryCommandRefusesAWrongCallAlikeInJapanese)
+{
+    const std::pair<const char*, Command::CommandFunction> commands[] = {
+        {"kzpano-table", Command::RunTableCommand},
+        {"kzpano-export", Command::RunExportCommand},
+        {"kzpano-align", Command::RunAlignCommand},
+        {"kzpano-lint", Command::RunLintCommand},
+    };
+    const struct {
+        QStringList arguments;
+        QString message;
+    } calls[] = {
+        {{}, QStringLiteral("FILE が指定されていません")},
+        {{QStringLiteral("a.kzd"), QStringLiteral("--bogus")}, QStringLiteral("知らないオプションです: --bogus")},
+        {{QStringLiteral("a.kzd"), QStringLiteral("--viewpoint"), QStringLiteral("1")},
+         QStringLiteral("--viewpoint には値が 3 つ必要です")},
+        {{QStringLiteral("-"), QStringLiteral("-")}, QStringLiteral("標準入力 (-) は 1 度しか読めません")},
+    };
+    for (const auto& [name, command] : commands) {
+        for (const auto& call : calls) {
+            const CommandRun run = RunInProcess(command, call.arguments);
+            const QString program = QString::fromLatin1(name);
+            const QString expected = program + QStringLiteral(": ") + call.message;
+            EXPECT_EQ(run.exitCode, Command::exitWrongCall) << name << " " << call.arguments.join(u' ').toStdString();
+            const QStringList lines = run.err.split(u'\n');
+            ASSERT_GE(lines.size(), 3) << run.err.toStdString();  // the usage may take two lines
+            // Two FILEs of one command are refused for their number before "-" twice is.
+            if (program != u"kzpano-lint" && call.arguments.size() == 2 && call.arguments[0] == u"-")
+                EXPECT_EQ(lines[0], program + QStringLiteral(": FILE は 1 つだけ指定して下さい: -"));
+            else
+                EXPECT_EQ(lines[0], expected);
+            EXPECT_TRUE(lines[1].startsWith(QStringLiteral("使い方: ") + program + u' ')) << lines[1].toStdString();
+        }
     }
 }
 

@@ -17,8 +17,7 @@ CommandRun RunInProcess(Command::CommandFunction command, const QStringList& arg
     return {exitCode, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()), out.data()};
 }
 
-std::variant<Command::LoadedDraw, Command::Failure> LoadDrawOnBuffers(const QString& file,
-                                                                      const Command::DrawOptions& options)
+std::variant<Draw, Command::Failure> LoadDrawOnBuffers(const QString& file, const Command::DrawOptions& options)
 {
     QBuffer in, out, err;
     in.open(QIODevice::ReadOnly);

@@ -30,8 +30,7 @@ CommandRun RunBinary(const QString& name, const QStringList& arguments, const QB
 QString BinaryPath(const QString& name);
 
 /// What the commands' LoadDraw makes of `file` with `options`, on empty buffers.
-std::variant<Command::LoadedDraw, Command::Failure> LoadDrawOnBuffers(const QString& file,
-                                                                      const Command::DrawOptions& options = {});
+std::variant<Draw, Command::Failure> LoadDrawOnBuffers(const QString& file, const Command::DrawOptions& options = {});
 
 /// The rows of a CSV text whose rows all end with CR LF.
 QStringList CsvRows(const QString& csv);

@@ -273,9 +273,9 @@ TEST(ConvertIntoDataFile, RefusesNumbersBeyondTheHundredAndPointsTheFormCannotHo
         {{south}, 1, QStringLiteral("点「Kosciuszko」の座標（緯度 -36.45583")},
         {{peaks, QStringLiteral("--within"), QStringLiteral("10")},
          2,
-         QStringLiteral("--within needs --viewpoint or --site")},
-        {{peaks, QStringLiteral("--first"), QStringLiteral("1000")}, 2, QStringLiteral("--first needs a point number")},
-        {{peaks, QStringLiteral("--visibility")}, 2, QStringLiteral("--visibility goes with --to geojson")},
+         QStringLiteral("--within には --viewpoint か --site が必要です")},
+        {{peaks, QStringLiteral("--first"), QStringLiteral("1000")}, 2, QStringLiteral("--first には点番号")},
+        {{peaks, QStringLiteral("--visibility")}, 2, QStringLiteral("--visibility は --to geojson")},
         {{files.path(QStringLiteral("missing.gpx"))}, 1, QStringLiteral("ファイルを開けませんでした")},
     };
     for (const Case& c : cases) {
@@ -401,7 +401,7 @@ TEST(ConvertIntoDataFile, TakesTheModelsElevationWhereTheInputHasNone)
     const CommandRun shifted = Convert(
         {input, QStringLiteral("--to"), QStringLiteral("kzd"), QStringLiteral("--datum"), QStringLiteral("tokyo")});
     EXPECT_EQ(shifted.exitCode, 2);
-    EXPECT_TRUE(shifted.err.contains(QStringLiteral("--datum goes with --to geojson"))) << shifted.err.toStdString();
+    EXPECT_TRUE(shifted.err.contains(QStringLiteral("--datum は --to geojson"))) << shifted.err.toStdString();
 }
 
 // --- out of the data file ---------------------------------------------------------------
@@ -467,8 +467,8 @@ TEST_P(ConvertOutOfDataFile, WritesEveryPointWithItsSightAndVerdictAsTheTableHas
 {
     const ExportCase& c = GetParam();
     const auto loaded = LoadDrawOnBuffers(Sample("takao-fuji.kzd"));
-    ASSERT_TRUE(std::holds_alternative<Command::LoadedDraw>(loaded));
-    const PointTable& points = std::get<Command::LoadedDraw>(loaded).state->pointTable;
+    ASSERT_TRUE(std::holds_alternative<Draw>(loaded));
+    const PointTable& points = std::get<Draw>(loaded).points;
 
     const CommandRun run = Convert({Sample("takao-fuji.kzd"), QStringLiteral("--to"), QString::fromLatin1(c.format),
                                     QStringLiteral("--visibility")});
@@ -518,8 +518,8 @@ TEST_P(ConvertOutOfDataFile, MovesTokyoDatumCoordinatesToJgd2011AsTheTerrainDoes
 {
     const ExportCase& c = GetParam();
     const auto loaded = LoadDrawOnBuffers(Sample("takao-fuji.kzd"));
-    ASSERT_TRUE(std::holds_alternative<Command::LoadedDraw>(loaded));
-    const PointTable& points = std::get<Command::LoadedDraw>(loaded).state->pointTable;
+    ASSERT_TRUE(std::holds_alternative<Draw>(loaded));
+    const PointTable& points = std::get<Draw>(loaded).points;
     // Near Tokyo the shift is some 460 m: far above what the exports round away.
     constexpr double leastShift_deg = 0.002;
 
@@ -592,10 +592,13 @@ TEST(ConvertOutOfDataFile, RefusesWhatADrawOfTheFileRefuses)
           QStringLiteral("139"), QStringLiteral("0")},
          1,
          QStringLiteral("気差係数が 0 のため")},
-        {{point}, {QStringLiteral("--first"), QStringLiteral("5")}, 2, QStringLiteral("--first goes with --to kzd")},
-        {{point}, {QStringLiteral("--terrain"), QStringLiteral("m.tif")}, 2, QStringLiteral("--terrain goes with")},
+        {{point}, {QStringLiteral("--first"), QStringLiteral("5")}, 2, QStringLiteral("--first は --to kzd にだけ")},
+        {{point},
+         {QStringLiteral("--terrain"), QStringLiteral("m.tif")},
+         2,
+         QStringLiteral("--terrain は --to kzd にだけ")},
         {{point}, {QStringLiteral("--datum"), QStringLiteral("wgs84")}, 2, QStringLiteral("--datum needs tokyo")},
-        {{point}, {QStringLiteral("--eye-height"), QStringLiteral("2")}, 2, QStringLiteral("unknown option")},
+        {{point}, {QStringLiteral("--eye-height"), QStringLiteral("2")}, 2, QStringLiteral("知らないオプションです")},
     };
     for (const auto& c : cases) {
         const QString file = files.writeKzd(QStringLiteral("case.kzd"), c.lines);

@@ -281,8 +281,8 @@ TEST(ExportCommandBinary, ReplacesALandscapeOfItsOwnAndOneAnEarlierVersionWroteW
     const QString folder = files.path(QStringLiteral("takao"));
     const QString marker = folder + QStringLiteral("/.kzpano-landscape");
     auto exportOf = [&](const QString& sample) {
-        return Export({sample, QStringLiteral("--format"), QStringLiteral("stellarium"), QStringLiteral("--output"),
-                       folder});
+        return Export(
+            {sample, QStringLiteral("--format"), QStringLiteral("stellarium"), QStringLiteral("--output"), folder});
     };
     ASSERT_EQ(exportOf(takao).exitCode, 0);
     EXPECT_TRUE(QFileInfo(marker).isFile());
@@ -386,30 +386,36 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
         int exitCode;
         QString message;
     } cases[] = {
-        {{takao}, 2, QStringLiteral("--format is needed")},
-        {{takao, format, QStringLiteral("png")}, 2, QStringLiteral("--format needs one of")},
+        {{takao}, 2, QStringLiteral("--format を指定して下さい")},
+        {{takao, format, QStringLiteral("png")}, 2, QStringLiteral("--format には horizon-csv")},
         {{takao, format, csv, QStringLiteral("--labels"), QStringLiteral("all")},
          2,
-         QStringLiteral("--labels applies")},
-        {{takao, format, svg, QStringLiteral("--fill"), QStringLiteral("dip")}, 2, QStringLiteral("--fill applies")},
-        {{takao, format, svg, QStringLiteral("--step"), QStringLiteral("1")}, 2, QStringLiteral("--step applies")},
-        {{takao, format, csv, QStringLiteral("--visibility")}, 2, QStringLiteral("--visibility applies")},
-        {{takao, format, csv, QStringLiteral("--step"), QStringLiteral("0")}, 2, QStringLiteral("--step needs")},
+         QStringLiteral("--labels は --format svg にだけ")},
+        {{takao, format, svg, QStringLiteral("--fill"), QStringLiteral("dip")},
+         2,
+         QStringLiteral("--fill は --format stellarium にだけ")},
+        {{takao, format, svg, QStringLiteral("--step"), QStringLiteral("1")},
+         2,
+         QStringLiteral("--step は --format horizon-csv か stellarium か ridges-csv にだけ")},
+        {{takao, format, csv, QStringLiteral("--visibility")},
+         2,
+         QStringLiteral("--visibility は --format svg か stellarium にだけ")},
+        {{takao, format, csv, QStringLiteral("--step"), QStringLiteral("0")}, 2, QStringLiteral("--step には")},
         {{takao, format, st, output, files.path(QStringLiteral("l")), QStringLiteral("--fill"), QStringLiteral("sea")},
          2,
-         QStringLiteral("--fill needs")},
-        {{takao, format, svg, QStringLiteral("--labels"), QStringLiteral("some")}, 2, QStringLiteral("--labels needs")},
+         QStringLiteral("--fill には")},
+        {{takao, format, svg, QStringLiteral("--labels"), QStringLiteral("some")}, 2, QStringLiteral("--labels には")},
         {{takao, format, st, output, files.path(QStringLiteral("l")), QStringLiteral("--timezone"),
           QStringLiteral("Asia/Tokio")},
          2,
          QStringLiteral("--timezone の「Asia/Tokio」はタイムゾーンの名前ではありません")},
         {{takao, format, svg, QStringLiteral("--timezone"), QStringLiteral("Asia/Tokyo")},
          2,
-         QStringLiteral("--timezone applies")},
+         QStringLiteral("--timezone は --format stellarium にだけ")},
         {{takao, format, svg, QStringLiteral("--margin"), QStringLiteral("5")}, 2, QStringLiteral("--visibility")},
         {{takao, format, st}, 2, QStringLiteral("--output FOLDER")},
         {{takao, format, st, output, QStringLiteral("-")}, 2, QStringLiteral("--output FOLDER")},
-        {{format, svg}, 2, QStringLiteral("no FILE")},
+        {{format, svg}, 2, QStringLiteral("FILE が指定されていません")},
         {{broken, format, svg}, 1, QStringLiteral("未入力の項目があります")},
         {{files.path(QStringLiteral("missing.kzd")), format, svg},
          1,
@@ -433,9 +439,9 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
         EXPECT_EQ(run.err.count(u'\n'), c.exitCode == 2 ? 2 : 1) << call;
     }
     EXPECT_EQ(ContentOf(notAFolder), u"x") << "a failed export leaves the file as it was";
-    EXPECT_EQ(QDir(files.path(QStringLiteral("Documents")))
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("notes.txt")})
+    EXPECT_EQ(
+        QDir(files.path(QStringLiteral("Documents"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("notes.txt")})
         << "a folder that is not a landscape is left untouched";
     EXPECT_EQ(ContentOf(usersFile), u"mine");
 }

@@ -51,7 +51,11 @@ TEST(LintCommandBinary, ExitsBySeverityAndRefusesWrongCallsAndUnreadableFiles)
         {{missing}, 2, 0, 1, QStringLiteral("データファイルを開けませんでした: ") + missing},
         {{broken, missing}, 2, 2, 1, QStringLiteral("missing.kzd")},  // the readable one is still checked
         {{broken, QStringLiteral("--format"), QStringLiteral("xml")}, 2, 0, 2, QStringLiteral("--format")},
-        {{broken, QStringLiteral("--zoom"), QStringLiteral("5")}, 2, 0, 2, QStringLiteral("unknown option: --zoom")},
+        {{broken, QStringLiteral("--zoom"), QStringLiteral("5")},
+         2,
+         0,
+         2,
+         QStringLiteral("知らないオプションです: --zoom")},
         {{broken, QStringLiteral("--refraction"), QStringLiteral("0")},
          2,
          0,
@@ -62,8 +66,8 @@ TEST(LintCommandBinary, ExitsBySeverityAndRefusesWrongCallsAndUnreadableFiles)
          0,
          2,
          QStringLiteral("--viewpoint には緯度・経度・標高の 3 つの数値を指定して下さい")},
-        {{QStringLiteral("-"), QStringLiteral("-")}, 2, 0, 2, QStringLiteral("only once")},
-        {{}, 2, 0, 2, QStringLiteral("no FILE")},
+        {{QStringLiteral("-"), QStringLiteral("-")}, 2, 0, 2, QStringLiteral("1 度しか読めません")},
+        {{}, 2, 0, 2, QStringLiteral("FILE が指定されていません")},
     };
     for (const Case& c : cases) {
         const CommandRun run = RunBinary(lint, c.arguments);
@@ -101,8 +105,9 @@ TEST(LintCommandBinary, JsonReadsBackAsTheSameFindingsAndNamesStandardInput)
     const QJsonDocument document = QJsonDocument::fromJson(json.outBytes, &parseError);
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json.out.toStdString();
     ASSERT_TRUE(document.isArray());
+    EXPECT_EQ(json.outBytes, document.toJson(QJsonDocument::Indented)) << "as Qt writes it";
     QStringList fromJson;
-    for (const QJsonValue& value : document.array()) {
+    for (const auto& value : document.array()) {
         const QJsonObject o = value.toObject();
         EXPECT_EQ(o.keys(),
                   (QStringList{QStringLiteral("code"), QStringLiteral("column"), QStringLiteral("file"),

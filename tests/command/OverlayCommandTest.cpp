@@ -192,15 +192,14 @@ TEST(OverlayCommand, PaintsTheTerrainsRidgeLinesGreyWhereTheCameraSeesThem)
     const auto [a, b] = FarthestPair(SeenPoints(truth, upright));
 
     const auto loaded = LoadDrawOnBuffers(sample);
-    ASSERT_TRUE(std::holds_alternative<Command::LoadedDraw>(loaded));
+    ASSERT_TRUE(std::holds_alternative<Draw>(loaded));
     QBuffer in, out, err;
     for (QBuffer* buffer : {&in, &out, &err})
         buffer->open(QIODevice::ReadWrite);
     Command::Streams streams{in, out, err};
     Command::TerrainOptions options;
     options.paths = {model};
-    auto opened
-        = Command::OpenTerrain(options, std::get<Command::LoadedDraw>(loaded), Command::overlayProgram, streams);
+    auto opened = Command::OpenTerrain(options, std::get<Draw>(loaded), Command::overlayProgram, streams);
     ASSERT_TRUE(std::holds_alternative<Command::Terrain>(opened));
     const auto panorama
         = Command::TerrainPanoramaOf(std::get<Command::Terrain>(opened), defaultSkylineStep_deg, streams);

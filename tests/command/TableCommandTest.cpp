@@ -73,7 +73,7 @@ TEST(TableCommandBinary, BrokenFilesFailWithOneLineAndNoOutput)
           QStringLiteral("1"), QStringLiteral("--refraction"), QStringLiteral("0")},
          1,
          QStringLiteral("気差係数")},
-        {{noViewpoint, QStringLiteral("--bogus")}, 2, QStringLiteral("unknown option")},
+        {{noViewpoint, QStringLiteral("--bogus")}, 2, QStringLiteral("知らないオプションです")},
         {{noViewpoint, QStringLiteral("--zoom"), QStringLiteral("7")}, 2, QStringLiteral("--zoom")},
         {{noViewpoint, QStringLiteral("--tree-height")}, 2, QStringLiteral("--tree-height")},
         {{noViewpoint, QStringLiteral("--margin"), QStringLiteral("5")}, 2, QStringLiteral("--visibility")},
@@ -83,7 +83,7 @@ TEST(TableCommandBinary, BrokenFilesFailWithOneLineAndNoOutput)
         {{noViewpoint, QStringLiteral("--visibility"), QStringLiteral("--margin"), QStringLiteral("x")},
          2,
          QStringLiteral("--margin")},
-        {{}, 2, QStringLiteral("no FILE")},
+        {{}, 2, QStringLiteral("FILE が指定されていません")},
     };
     for (const Case& c : cases) {
         const CommandRun run = RunBinary(c.arguments);

@@ -262,7 +262,7 @@ TEST_F(TerrainCommands, BadTerrainInputsFailWithOneLineAndNothingWritten)
     const CommandRun ridgesAlone
         = RunInProcess(Command::RunExportCommand, {data, QStringLiteral("--format"), QStringLiteral("ridges-csv")});
     EXPECT_EQ(ridgesAlone.exitCode, 2);
-    EXPECT_TRUE(ridgesAlone.err.startsWith(QStringLiteral("kzpano-export: ridges-csv needs --terrain")));
+    EXPECT_TRUE(ridgesAlone.err.startsWith(QStringLiteral("kzpano-export: ridges-csv には --terrain を指定して下さい")));
 }
 
 TEST(TerrainOptions, TerrainIsRepeatableAndKeepsItsOrder)

@@ -98,8 +98,8 @@ TEST(UserTextOutput, LandscapeGazetteerAndDescriptionKeepEveryNameWithReplacemen
 TEST(UserTextOutput, LintTextEscapesTheFileAndTheQuotedNamesAndJsonKeepsThemAsTheyAre)
 {
     TestFiles files;
-    const QString data = files.writeBytes(QStringLiteral("e\x1B[31mvil\\x1B.kzd"), ControlNamesKzd(true));
-    const QString shownFile = files.path(QStringLiteral("e\\x1B[31mvil\\\\x1B.kzd"));
+    const QString data = files.writeBytes(QStringLiteral("e\x1B[31mvil\\x1B\".kzd"), ControlNamesKzd(true));
+    const QString shownFile = files.path(QStringLiteral("e\\x1B[31mvil\\\\x1B\".kzd"));
 
     const CommandRun text = RunBinary(QStringLiteral("kzpano-lint"), {data});
     EXPECT_FALSE(HoldsControls(text.out));
@@ -115,6 +115,7 @@ TEST(UserTextOutput, LintTextEscapesTheFileAndTheQuotedNamesAndJsonKeepsThemAsTh
     EXPECT_TRUE(json.out.contains(QStringLiteral("\\u001b"))) << "JSON's own escape";
     const QJsonArray findings = QJsonDocument::fromJson(json.outBytes).array();
     ASSERT_EQ(findings.size(), lines.size());
+    EXPECT_EQ(json.outBytes, QJsonDocument(findings).toJson(QJsonDocument::Indented)) << "as Qt writes it";
     QString messages;
     for (const QJsonValue finding : findings) {
         EXPECT_EQ(finding[QStringLiteral("file")].toString(), data);
@@ -224,7 +225,7 @@ TEST(UserTextOutput, ANameThatIsNotUtf8IsRefusedAndNothingIsWritten)
             continue;
         const qsizetype lineEnd = run.err.indexOf(u'\n');
         EXPECT_TRUE(run.err.left(lineEnd).contains(QStringLiteral("は UTF-8 ではありません"))) << run.err.toStdString();
-        EXPECT_TRUE(run.err.mid(lineEnd + 1).startsWith(QStringLiteral("usage: "))) << "one line, then the usage";
+        EXPECT_TRUE(run.err.mid(lineEnd + 1).startsWith(QStringLiteral("使い方: "))) << "one line, then the usage";
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before) << c.program;
     }

@@ -148,7 +148,7 @@ protected:
     ViewpointScan scan(const QStringList& lines)
     {
         const QString path = files.writeKzd(QStringLiteral("v.kzd"), lines);
-        const ViewpointScan alone = ScanViewpointLines(path);
+        ViewpointScan alone = ScanViewpointLines(path);
         const DataFileRead once = ReadDataFile(path, *table, [&](int number) { storedInOnePass.push_back(number); });
         EXPECT_EQ(once.status, LineReadStatus::Read);
         EXPECT_EQ(once.viewpoints.status, alone.status);

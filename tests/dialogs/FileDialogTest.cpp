@@ -144,10 +144,12 @@ protected:
     FileDialog& dialog(const Kind& kind)
     {
         if (!dialog_) {
-            if (kind.open)
-                dialog_ = new frmFO(&owner, [this] { ++restores; });
-            else
+            if (kind.open) {
+                dialog_ = new frmFO(&owner);
+                QObject::connect(dialog_, &FileDialog::okPressed, [this] { ++restores; });
+            } else {
                 dialog_ = new frmFA(&owner);
+            }
             controls_.emplace(dialog_);
             EXPECT_TRUE(controls_->complete());
         }
@@ -182,11 +184,11 @@ protected:
     }
 
     /// Types `name` and presses Enter in the name field; `answer` answers the message it brings, if any.
-    SeenMessage okWith(const QString& name, MessageAnswer answer = ::Click(QStringLiteral("OK")))
+    SeenMessage okWith(const QString& name, const MessageAnswer& answer = ::Click(QStringLiteral("OK")))
     {
         controls().txtFileName->setText(name);
         SeenMessage seen;
-        AnswerNextMessage(seen, std::move(answer));
+        AnswerNextMessage(seen, answer);
         QTest::keyClick(controls().txtFileName, Qt::Key_Return);
         if (!seen.shown)
             CancelPendingAnswers();  // no message came: the answer must not take a later one
@@ -645,26 +647,17 @@ std::string OkCaseName(const ::testing::TestParamInfo<std::tuple<Kind, OkCase>>&
 INSTANTIATE_TEST_SUITE_P(Names, OkAction, ::testing::Combine(::testing::ValuesIn(kinds), ::testing::ValuesIn(okCases)),
                          OkCaseName);
 
-TEST_P(BothDialogs, WhatCannotBeMeantAsAFileEndsTheProgramOnceTheMessageIsDismissed)
+TEST_P(BothDialogs, WhatCannotBeMeantAsAFileEndsTheDialogAsFailed)
 {
     ASSERT_TRUE(QDir().mkpath(directory + u'/' + withExtension("folder")));
     const QString names[] = {withExtension("folder"), QString(300, u'n') + Latin(GetParam().extension)};
     for (const QString& name : names) {
         SCOPED_TRACE(name.left(20).toStdString());
-        EXPECT_EXIT(
-            {
-                dialog();
-                controls().txtFileName->setText(name);
-                SeenMessage seen;
-                AnswerNextMessage(seen, [](QMessageBox* box) {
-                    std::fputs((box->windowTitle() + u'|' + box->text()).toUtf8().constData(), stderr);
-                    ::Click(QStringLiteral("OK"))(box);
-                });
-                controls().cmdOK->click();
-                std::exit(seen.shown ? 2 : 3);  // only reached when the program goes on
-            },
-            ::testing::ExitedWithCode(EXIT_FAILURE),
-            ::testing::HasSubstr(QStringLiteral("エラー|予期しないエラーです。プログラムを終了します").toStdString()));
+        dialog();
+        controls().txtFileName->setText(name);
+        controls().cmdOK->click();  // a message box of its own would block here
+        EXPECT_TRUE(dialog().failedUnexpectedly()) << "the main window says so and ends the program";
+        EXPECT_FALSE(dialog().isVisible());
     }
 }
 

@@ -27,6 +27,7 @@ std::vector<LabelRequest> Scattered()
     std::mt19937 random(7);
     std::uniform_real_distribution<double> x(0, width), y(0, height), w(10, 120);
     std::vector<LabelRequest> requests;
+    requests.reserve(300);
     for (int i = 0; i < 300; ++i)
         requests.push_back({x(random), y(random), w(random), 12});
     return requests;
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scene{"AroundTheFrameTexts", Pile(12, 100, 12, 50), {{80, 0, 40, 20}, {90, 20, 20, 10}}, 12},
         Scene{"WiderThanThePicture", {{233, 166, 500, 12}, {233, 166, 40, 12}}, {}, 1},
         Scene{"AFullPicture", Pile(400, 233, 166, 100), {}, 70}, Scene{"Scattered", Scattered(), {}, 100}),
-    [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Scene>& tested) { return std::string(tested.param.name); });
 
 TEST(PlaceLabels, AFreeLabelSitsCentredJustAboveItsPoint)
 {

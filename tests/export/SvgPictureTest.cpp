@@ -47,23 +47,23 @@ std::vector<Element> Parse(const QByteArray& svg)
 
 class SvgPictureTest : public ::testing::Test {
 protected:
-    void SetUp() override { Draw(zoomCodeFull); }
+    void SetUp() override { DrawAt(zoomCodeFull); }
 
-    void Draw(int16_t zoomCode)
+    void DrawAt(int16_t zoomCode)
     {
         const QString path = files.writeKzd(QStringLiteral("f.kzd"), fixture::lines);
         Command::DrawOptions options;
         options.zoomCode = zoomCode;
         auto loaded = LoadDrawOnBuffers(path, options);
-        ASSERT_TRUE(std::holds_alternative<Command::LoadedDraw>(loaded));
-        draw = std::move(std::get<Command::LoadedDraw>(loaded));
+        ASSERT_TRUE(std::holds_alternative<::Draw>(loaded));
+        draw = std::move(std::get<::Draw>(loaded));
     }
 
     SvgSource Source() const
     {
         SvgSource s;
-        s.table = &draw.state->pointTable;
-        s.picture = &draw.result.picture;
+        s.table = &draw.points;
+        s.picture = &draw.picture;
         s.title = QStringLiteral("題");
         s.description = QStringLiteral("説明");
         return s;
@@ -73,7 +73,7 @@ protected:
     PaintedAndDrawn() const;
 
     TestFiles files;
-    Command::LoadedDraw draw;
+    ::Draw draw;
 };
 
 QString Px(double twips) { return QString::number(twips / twipsPerPixel, 'g', 10); }
@@ -85,7 +85,7 @@ TEST_F(SvgPictureTest, PolylinesRetraceThePaintedLinesGroupByGroup)
 {
     // At 2× the outer ends leave the picture and their lines are clipped: a run still goes on.
     for (int16_t zoomCode : {zoomCodeFull, zoomCodeThree}) {
-        Draw(zoomCode);
+        DrawAt(zoomCode);
         const auto [painted, drawn, polylines] = PaintedAndDrawn();
         EXPECT_EQ(drawn, painted);
         EXPECT_EQ(painted.size(), 4u) << "0-1, 1-2, 100-101, 101-102";
@@ -104,8 +104,8 @@ TEST_F(SvgPictureTest, APointFarOutsideBreaksItsRun)
         (*table)[number].azimuth = azimuth;
         (*table)[number].apparentHeight = height;
     }
-    draw.state->pointTable = *table;
-    draw.result.picture = LayOutPanorama(draw.state->pointTable, 1);
+    draw.points = *table;
+    draw.picture = LayOutPanorama(draw.points, 1);
     const auto [painted, drawn, polylines] = PaintedAndDrawn();
     EXPECT_EQ(drawn, painted);
     EXPECT_EQ(painted.size(), 4u) << "0-1, 1-2, 2-3 and 10-11, each of the first two clipped";
@@ -117,7 +117,7 @@ std::tuple<Pieces, Pieces, int> SvgPictureTest::PaintedAndDrawn() const
     const std::vector<Element> svg = Parse(PanoramaSvg(Source()));
     // The painted segment lines, in order, as "x,y x,y" pairs with their group.
     Pieces painted;
-    const PanoramaPicture& picture = draw.result.picture;
+    const PanoramaPicture& picture = draw.picture;
     for (const PictureElement& e : picture.elements) {
         const auto* line = std::get_if<PictureLine>(&e);
         if (!line || line->segment < 0)
@@ -145,16 +145,17 @@ std::tuple<Pieces, Pieces, int> SvgPictureTest::PaintedAndDrawn() const
 TEST_F(SvgPictureTest, EveryDrawnPointHasACircleWithItsData)
 {
     SvgSource source = Source();
-    source.verdicts = ComputeVisibility(draw.state->pointTable, draw.result.picture.segments, draw.result.heights);
+    source.verdicts = ComputeVisibility(draw.points, draw.picture.segments, draw.heights);
     std::map<int, QXmlStreamAttributes> circles;
     for (const Element& e : Parse(PanoramaSvg(source)))
         if (e.name == u"circle")
             circles[e.attributes.value(QStringLiteral("data-number")).toInt()] = e.attributes;
     std::vector<int> numbers;
+    numbers.reserve(circles.size());
     for (const auto& [number, attributes] : circles)
         numbers.push_back(number);
     EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 100, 101, 102})) << "300 is not drawn";
-    const PointRecord& p = draw.state->pointTable[101];
+    const PointRecord& p = draw.points[101];
     const QXmlStreamAttributes& a = circles[101];
     EXPECT_EQ(a.value(QStringLiteral("data-name")), u"尾根２");
     EXPECT_EQ(a.value(QStringLiteral("cx")), Px(p.plotX));

@@ -31,15 +31,15 @@ Rendering Render(const QString& sample, int16_t zoomCode)
     Command::DrawOptions options;
     options.zoomCode = zoomCode;
     const auto loaded = LoadDrawOnBuffers(sample, options);
-    if (!std::holds_alternative<Command::LoadedDraw>(loaded)) {
+    if (!std::holds_alternative<Draw>(loaded)) {
         ADD_FAILURE() << "the sample does not draw";
         return r;
     }
-    const Command::LoadedDraw& draw = std::get<Command::LoadedDraw>(loaded);
+    const Draw& draw = std::get<Draw>(loaded);
     PictureBox box(nullptr, pictureWidth_twips, pictureHeight_twips, pictureBackground(), GothicFont(pictureFont_pt));
-    PaintPanorama(box, draw.result.picture);
+    PaintPanorama(box, draw.picture);
     r.bitmap = box.image().convertToFormat(QImage::Format_RGB32);
-    r.elements = draw.result.picture.elements;
+    r.elements = draw.picture.elements;
 
     TestFiles files;
     const QString svg = files.path(QStringLiteral("p.svg")), png = files.path(QStringLiteral("p.png"));
@@ -81,7 +81,7 @@ bool InAText(const std::vector<PictureElement>& elements, int x, int y)
         if (!t)
             continue;
         const double left = t->topLeft.x_twips / twipsPerPixel, top = t->topLeft.y_twips / twipsPerPixel;
-        if (x >= left - 1 && x <= left + em_px * t->text.size() + 1 && y >= top - 1 && y <= top + em_px + 2)
+        if (x >= left - 1 && x <= left + em_px * double(t->text.size()) + 1 && y >= top - 1 && y <= top + em_px + 2)
             return true;
     }
     return false;

@@ -1,4 +1,5 @@
 #include "lint/DataFileLint.h"
+#include "lint/LintCodes.h"
 
 #include "TestFiles.h"
 
@@ -56,7 +57,7 @@ constexpr auto error = LintSeverity::Error;
 constexpr auto warning = LintSeverity::Warning;
 constexpr auto note = LintSeverity::Note;
 
-const QByteArray overlongLine(2 * 1024 * 1024, 'x');
+const QByteArray overlongLine(qsizetype{2} * 1024 * 1024, 'x');
 
 const Case cases[] = {
     {"a clean file", Kzd(base), {}},
@@ -197,10 +198,13 @@ TEST_P(LintCases, ReportsEachFindingAtItsLineAndColumn)
                    .arg(f.column)
                    .arg(SeverityName(f.severity), f.message);
     ASSERT_EQ(findings.size(), c.findings.size()) << got.join(u'\n').toStdString();
-    for (size_t i = 0; i < findings.size(); ++i) {
-        const LintFinding& f = findings[i];
-        const Expected& e = c.findings[i];
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        const LintFinding& f = findings[size_t(i)];
+        const Expected& e = c.findings[size_t(i)];
         EXPECT_EQ(f.code, QLatin1String(e.code)) << got[i].toStdString();
+        const std::optional<LintCode> listed = LintCodeOf(f.code);
+        EXPECT_TRUE(listed && listed->isReportedAs(f.severity))
+            << "a code at a severity the list has: " << got[i].toStdString();
         EXPECT_EQ(f.line, e.line) << got[i].toStdString();
         EXPECT_EQ(f.column, e.column) << got[i].toStdString();
         EXPECT_EQ(f.severity, e.severity) << got[i].toStdString();

@@ -1,4 +1,4 @@
-#include "render/DrawComputation.h"
+#include "draw/Draw.h"
 
 #include "PanoramaFixture.h"
 #include "TestFiles.h"
@@ -9,85 +9,92 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
 
 namespace {
 
 class DrawComputationTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { path = files.writeKzd(QStringLiteral("fixture.kzd"), fixture::lines); }
+    // Draws as the main window does; `last` holds the draw, none when it stopped.
+    DrawStatus draw(const DrawInputs& with)
     {
-        state->dataFileOpened = true;
-        state->dataFilePath = files.writeKzd(QStringLiteral("fixture.kzd"), fixture::lines);
+        std::variant<Draw, DrawStatus> drawn = DrawDataFile(path, with, zoomCode);
+        last.reset();
+        if (auto* d = std::get_if<Draw>(&drawn)) {
+            last = std::move(*d);
+            return DrawStatus::Drawn;
+        }
+        return std::get<DrawStatus>(drawn);
     }
-    DrawResult draw() { return ComputeDraw(*state, inputs); }
+    DrawStatus draw() { return draw(inputs); }
 
     TestFiles files;
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    QString path;
+    int16_t zoomCode = zoomCodeFull;
+    std::optional<Draw> last;
     DrawInputs inputs{QString::fromUtf16(fixture::latitudeText), QString::fromUtf16(fixture::longitudeText),
                       QString::fromUtf16(fixture::elevationText), QStringLiteral("0"), QStringLiteral("14.7")};
 };
 
 TEST_F(DrawComputationTest, FullFileGivesTheHandComputedTableAndPicture)
 {
-    const DrawResult result = draw();
-    ASSERT_EQ(result.status, DrawStatus::Drawn);
-    ASSERT_TRUE(result.referenceDistance_km);
-    EXPECT_NEAR(*result.referenceDistance_km, fixture::referenceDistance_km, 1e-9);
+    const DrawStatus status = draw();
+    ASSERT_EQ(status, DrawStatus::Drawn);
+    ASSERT_TRUE(last->referenceDistance_km);
+    EXPECT_NEAR(*last->referenceDistance_km, fixture::referenceDistance_km, 1e-9);
     for (const fixture::Expected& e : fixture::points) {
-        const PointRecord& p = state->pointTable[e.number];
+        const PointRecord& p = last->points[e.number];
         EXPECT_NEAR(p.distanceKm * 1000, e.distance_m, 1e-5) << e.number;
         EXPECT_NEAR(p.azimuth, e.azimuth_deg, 1e-8) << e.number;
         EXPECT_NEAR(p.apparentHeight, e.apparentHeight_m, 1e-5) << e.number;
         EXPECT_EQ(p.plotX, e.plotX) << e.number;
         EXPECT_EQ(p.plotY, e.plotY) << e.number;
     }
-    const PanoramaView& v = result.picture.view;
+    const PanoramaView& v = last->picture.view;
     EXPECT_EQ(v.centreHeight_m, 800);
     EXPECT_DOUBLE_EQ(v.centreAzimuth_deg, 305.5);
     EXPECT_FALSE(v.fineHeightScale);
     EXPECT_FALSE(v.fineAzimuthScale);
-    ASSERT_EQ(result.picture.segments.size(), 4u);
-    EXPECT_EQ(result.picture.segments[1].toNumber, 2);
-    EXPECT_EQ(result.picture.segments[2].fromNumber, 100);
-    EXPECT_EQ(result.picture.segments[2].ink, Ink::Foreground);
+    ASSERT_EQ(last->picture.segments.size(), 4u);
+    EXPECT_EQ(last->picture.segments[1].toNumber, 2);
+    EXPECT_EQ(last->picture.segments[2].fromNumber, 100);
+    EXPECT_EQ(last->picture.segments[2].ink, Ink::Foreground);
 }
 
 TEST_F(DrawComputationTest, ZoomDividesTheScalesAroundTheSameCentre)
 {
-    state->zoomCode = zoomCodeThree;
-    const DrawResult result = draw();
-    ASSERT_EQ(result.status, DrawStatus::Drawn);
+    zoomCode = zoomCodeThree;
+    const DrawStatus status = draw();
+    ASSERT_EQ(status, DrawStatus::Drawn);
     // Twice the offsets from (3500, 2500), floored once more.
-    EXPECT_EQ(state->pointTable[101].plotX, 3500 + int(std::floor((304.912573903 - 305.5) * 2000 / 0.5)));
-    EXPECT_EQ(state->pointTable[101].plotY, 2500 + int(std::floor((800 - 740.792281) * 5 / 0.5)));
+    EXPECT_EQ(last->points[101].plotX, 3500 + int(std::floor((304.912573903 - 305.5) * 2000 / 0.5)));
+    EXPECT_EQ(last->points[101].plotY, 2500 + int(std::floor((800 - 740.792281) * 5 / 0.5)));
 }
 
 TEST_F(DrawComputationTest, TreeHeightRaisesObstaclesOnly)
 {
     inputs.treeHeightText = QStringLiteral("15");
-    ASSERT_EQ(draw().status, DrawStatus::Drawn);
-    EXPECT_NEAR(state->pointTable[100].apparentHeight, 685.246435 + 15, 1e-5) << "at the reference distance";
-    EXPECT_NEAR(state->pointTable[0].apparentHeight, 954.045498, 1e-5);
+    ASSERT_EQ(draw(), DrawStatus::Drawn);
+    EXPECT_NEAR(last->points[100].apparentHeight, 685.246435 + 15, 1e-5) << "at the reference distance";
+    EXPECT_NEAR(last->points[0].apparentHeight, 954.045498, 1e-5);
 }
 
-TEST_F(DrawComputationTest, RefusedDrawsLeaveTheTableEmpty)
+TEST_F(DrawComputationTest, RefusedDrawsLeaveNoDraw)
 {
-    ASSERT_EQ(draw().status, DrawStatus::Drawn);
-    ASSERT_FALSE(state->pointTable.allEmpty());
+    ASSERT_EQ(draw(), DrawStatus::Drawn);
+    ASSERT_TRUE(last && !last->points.allEmpty());
 
-    state->dataFileOpened = false;
-    EXPECT_EQ(draw().status, DrawStatus::NoDataFile);
-    EXPECT_TRUE(state->pointTable.allEmpty()) << "the table is cleared before the checks";
-
-    state->dataFileOpened = true;
     for (QString DrawInputs::*field :
          {&DrawInputs::latitudeText, &DrawInputs::longitudeText, &DrawInputs::elevationText}) {
         for (const QString& bad : {QString(), QStringLiteral("35.1a")}) {
             DrawInputs broken = inputs;
             broken.*field = bad;
-            ASSERT_EQ(ComputeDraw(*state, inputs).status, DrawStatus::Drawn);
-            EXPECT_EQ(ComputeDraw(*state, broken).status, DrawStatus::ViewpointMissing);
-            EXPECT_TRUE(state->pointTable.allEmpty());
+            ASSERT_EQ(draw(inputs), DrawStatus::Drawn);
+            EXPECT_EQ(draw(broken), DrawStatus::ViewpointMissing);
+            EXPECT_FALSE(last);
         }
     }
 }
@@ -96,36 +103,36 @@ TEST_F(DrawComputationTest, NameFieldIsNotPartOfTheViewpointCheck)
 {
     // DrawInputs carries no name at all; a blank around a number is fine.
     inputs.elevationText = QStringLiteral("100 ");
-    EXPECT_EQ(draw().status, DrawStatus::Drawn);
+    EXPECT_EQ(draw(), DrawStatus::Drawn);
 }
 
 TEST_F(DrawComputationTest, UnreadableFileAndZeroDivisorAreReportedWithNothingInTheTable)
 {
-    QFile::remove(state->dataFilePath);
-    EXPECT_EQ(draw().status, DrawStatus::DataFileUnreadable);
-    EXPECT_TRUE(state->pointTable.allEmpty());
+    QFile::remove(path);
+    EXPECT_EQ(draw(), DrawStatus::DataFileUnreadable);
+    EXPECT_FALSE(last);
 
-    state->dataFilePath = files.writeKzd(QStringLiteral("again.kzd"), fixture::lines);
+    path = files.writeKzd(QStringLiteral("again.kzd"), fixture::lines);
     for (const char16_t* zero : {u"0", u"0.0", u"-0", u"0E5"}) {
         inputs.refractionDivisorText = QString::fromUtf16(zero);
-        const DrawResult result = draw();
-        EXPECT_EQ(result.status, DrawStatus::ZeroRefractionDivisor) << QString::fromUtf16(zero).toStdString();
-        EXPECT_FALSE(result.referenceDistance_km);
-        EXPECT_TRUE(state->pointTable.allEmpty());
+        const DrawStatus status = draw();
+        EXPECT_EQ(status, DrawStatus::ZeroRefractionDivisor) << QString::fromUtf16(zero).toStdString();
+        EXPECT_FALSE(last);
+        EXPECT_FALSE(last);
     }
 }
 
 TEST_F(DrawComputationTest, EveryDrawReadsTheFileAsItIsNow)
 {
-    ASSERT_EQ(draw().status, DrawStatus::Drawn);
-    EXPECT_EQ(state->pointTable[0].elevation, 1500);
+    ASSERT_EQ(draw(), DrawStatus::Drawn);
+    EXPECT_EQ(last->points[0].elevation, 1500);
     files.writeKzd(QStringLiteral("fixture.kzd"), {QStringLiteral("新 35.20000 139.00000 2500 &000")});
-    const DrawResult result = draw();
-    ASSERT_EQ(result.status, DrawStatus::Drawn);
-    EXPECT_EQ(state->pointTable[0].elevation, 2500);
-    EXPECT_TRUE(state->pointTable[100].isEmpty());
-    EXPECT_FALSE(result.referenceDistance_km) << "no obstacle: the options window keeps its text";
-    EXPECT_EQ(state->pointTable[0].apparentHeight, 100) << "targets only: the eye height";
+    const DrawStatus status = draw();
+    ASSERT_EQ(status, DrawStatus::Drawn);
+    EXPECT_EQ(last->points[0].elevation, 2500);
+    EXPECT_TRUE(last->points[100].isEmpty());
+    EXPECT_FALSE(last->referenceDistance_km) << "no obstacle: the options window keeps its text";
+    EXPECT_EQ(last->points[0].apparentHeight, 100) << "targets only: the eye height";
 }
 
 TEST_F(DrawComputationTest, PointOnTheViewpointIsEmpty)
@@ -133,10 +140,10 @@ TEST_F(DrawComputationTest, PointOnTheViewpointIsEmpty)
     files.writeKzd(
         QStringLiteral("fixture.kzd"),
         {QStringLiteral("ここ 35.12340 139.12340 100 &000"), QStringLiteral("隣 35.20000 139.00000 1500 &001")});
-    ASSERT_EQ(draw().status, DrawStatus::Drawn);
-    EXPECT_TRUE(state->pointTable[0].isEmpty());
-    EXPECT_FALSE(state->pointTable[1].isEmpty());
-    EXPECT_EQ(state->pointTable[1].plotX, 0) << "its only neighbour is empty";
+    ASSERT_EQ(draw(), DrawStatus::Drawn);
+    EXPECT_TRUE(last->points[0].isEmpty());
+    EXPECT_FALSE(last->points[1].isEmpty());
+    EXPECT_EQ(last->points[1].plotX, 0) << "its only neighbour is empty";
 }
 
 // Whether every value the draw stored or laid out is finite.
@@ -167,18 +174,19 @@ TEST_F(DrawComputationTest, PointLinesWithValuesBeyondTheLimitsAreSkippedLikeMal
           << QStringLiteral("無限 35.20000 139.00000 1e99999 &005")
           << QStringLiteral("北極の先 91.00000 139.00000 10 &006")
           << QStringLiteral("経度超え 35.20000 181.00000 10 &007") << QStringLiteral("南 -90.00000 139.00000 10 &008")
-          << QStringLiteral("無限の経度 35.21380 138.E43390 3776 &009") << QStringLiteral("無限の緯度 3.5E9999 138.43390 3776 &010")
+          << QStringLiteral("無限の経度 35.21380 138.E43390 3776 &009")
+          << QStringLiteral("無限の緯度 3.5E9999 138.43390 3776 &010")
           << QStringLiteral("元の値 35.20100 139.00200 1400 &102")
           << QStringLiteral("上書きしない 35.20100 139.00200 1e300 &102");
-    state->dataFilePath = files.writeKzd(QStringLiteral("limits.kzd"), lines);
-    const DrawResult result = draw();
-    ASSERT_EQ(result.status, DrawStatus::Drawn);
-    EXPECT_TRUE(AllFinite(state->pointTable, result.picture));
+    path = files.writeKzd(QStringLiteral("limits.kzd"), lines);
+    const DrawStatus status = draw();
+    ASSERT_EQ(status, DrawStatus::Drawn);
+    EXPECT_TRUE(AllFinite(last->points, last->picture));
     for (int skipped : {3, 4, 5, 6, 7, 9, 10})
-        EXPECT_TRUE(state->pointTable[skipped].isEmpty()) << skipped;
-    EXPECT_FALSE(state->pointTable[8].isEmpty()) << "the pole itself is within range";
-    EXPECT_EQ(state->pointTable[102].elevation, 1400) << "a skipped line leaves the earlier one standing";
-    EXPECT_EQ(state->pointTable[102].pointName, QStringLiteral("元の値 "));
+        EXPECT_TRUE(last->points[skipped].isEmpty()) << skipped;
+    EXPECT_FALSE(last->points[8].isEmpty()) << "the pole itself is within range";
+    EXPECT_EQ(last->points[102].elevation, 1400) << "a skipped line leaves the earlier one standing";
+    EXPECT_EQ(last->points[102].pointName, QStringLiteral("元の値 "));
 }
 
 TEST_F(DrawComputationTest, AViewpointOrParameterBeyondTheLimitsStopsTheDraw)
@@ -205,10 +213,10 @@ TEST_F(DrawComputationTest, AViewpointOrParameterBeyondTheLimitsStopsTheDraw)
     for (const auto& c : cases) {
         DrawInputs bad = inputs;
         bad.*c.field = QString::fromUtf16(c.text);
-        const DrawResult result = ComputeDraw(*state, bad);
-        EXPECT_EQ(result.status, c.status) << QString::fromUtf16(c.text).toStdString();
-        EXPECT_TRUE(state->pointTable.allEmpty());
-        const std::optional<DrawStatusMessage> message = MessageOf(result.status);
+        const DrawStatus status = draw(bad);
+        EXPECT_EQ(status, c.status) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_FALSE(last);
+        const std::optional<DrawStatusMessage> message = MessageOf(status);
         ASSERT_TRUE(message);
         EXPECT_FALSE(message->refusedInput) << "a failure, titled エラー";
     }
@@ -219,9 +227,9 @@ TEST_F(DrawComputationTest, AViewpointOrParameterBeyondTheLimitsStopsTheDraw)
           std::pair{&DrawInputs::refractionDivisorText, u"1e308"}}) {
         DrawInputs edge = inputs;
         edge.*field = QString::fromUtf16(text);
-        const DrawResult result = ComputeDraw(*state, edge);
-        EXPECT_EQ(result.status, DrawStatus::Drawn) << QString::fromUtf16(text).toStdString();
-        EXPECT_TRUE(AllFinite(state->pointTable, result.picture)) << QString::fromUtf16(text).toStdString();
+        const DrawStatus status = draw(edge);
+        ASSERT_EQ(status, DrawStatus::Drawn) << QString::fromUtf16(text).toStdString();
+        EXPECT_TRUE(AllFinite(last->points, last->picture)) << QString::fromUtf16(text).toStdString();
     }
 }
 

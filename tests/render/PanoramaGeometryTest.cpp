@@ -1,6 +1,6 @@
 #include "render/PanoramaGeometry.h"
 
-#include "data/ProgramState.h"
+#include "data/DrawSettings.h"
 
 #include "QStringPrinter.h"
 

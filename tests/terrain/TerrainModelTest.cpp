@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                              QStringLiteral("数値標高モデル「t.xml」の並び順「+y+x」には対応していません")},
                       BadXml{"BadTuple", Replaced(goodTile, "地表面,1", "地表面;1"),
                              QStringLiteral("「t.xml」は基盤地図情報の数値標高モデルではありません")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class TerrainInputs : public ::testing::Test {
 protected:

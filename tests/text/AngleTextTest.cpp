@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 #include <random>
 
 namespace {
+
+// Bit for bit: the two reading paths must agree to the last bit, and on the sign of a zero.
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Degrees from degrees, minutes, seconds.
 constexpr double Dms(double d, double m, double s) { return (d * 3600 + m * 60 + s) / 3600; }
@@ -126,12 +130,12 @@ TEST(ReadPackedField, GivesWhatThreeLeadingNumberReadingsGiveOnEveryShapeOfField
             const double dms = LeadingNumber(QStringView(field).left(dmsLength));
             const double tenths = LeadingNumber(QStringView(field).mid(dmsLength, 1));
             const double written = LeadingNumber(QStringView(field).left(dmsLength + 1));
-            ASSERT_TRUE(std::memcmp(&read.dms, &dms, sizeof dms) == 0) << '"' << field.toStdString() << '"';
-            ASSERT_TRUE(std::memcmp(&read.tenths, &tenths, sizeof tenths) == 0) << '"' << field.toStdString() << '"';
-            ASSERT_TRUE(std::memcmp(&read.written, &written, sizeof written) == 0) << '"' << field.toStdString() << '"';
+            ASSERT_TRUE(SameBits(read.dms, dms)) << '"' << field.toStdString() << '"';
+            ASSERT_TRUE(SameBits(read.tenths, tenths)) << '"' << field.toStdString() << '"';
+            ASSERT_TRUE(SameBits(read.written, written)) << '"' << field.toStdString() << '"';
             const double degrees = DmsToDegrees(dms, tenths);
             const double fromDigits = DmsToDegrees(read);
-            ASSERT_TRUE(std::memcmp(&degrees, &fromDigits, sizeof degrees) == 0) << '"' << field.toStdString() << '"';
+            ASSERT_TRUE(SameBits(degrees, fromDigits)) << '"' << field.toStdString() << '"';
         }
     }
 }

@@ -22,6 +22,10 @@ TEST_P(OutputTextCases, ShowsEachCharacterByTheRuleOfItsOutput)
 {
     const OutputCase& c = GetParam();
     EXPECT_EQ(OutputText(TextOf(c.text), c.kind), TextOf(c.shown)) << "kind " << int(c.kind);
+    EXPECT_EQ(ShownAsItIs(TextOf(c.text), c.kind), c.text == c.shown) << "kind " << int(c.kind);
+    QString appended = QStringLiteral("»");
+    AppendOutputText(appended, TextOf(c.text), c.kind);
+    EXPECT_EQ(appended, u'»' + TextOf(c.shown));
 }
 
 using namespace std::string_view_literals;

@@ -83,7 +83,7 @@ TEST(ShiftJisLines, MissingFileAndDirectoryCannotBeOpened)
 TEST(ShiftJisLines, OverlongLineIsSkippedAndReadingGoesOn)
 {
     TestFiles files;
-    const QByteArray overlong(3 * 1024 * 1024, 'x');
+    const QByteArray overlong(qsizetype{3} * 1024 * 1024, 'x');
     const QByteArray bytes = "first\r\n" + overlong + "\r\nlast";
     const QStringList lines = LinesOf(files.writeBytes(QStringLiteral("long.kzd"), bytes));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
@@ -144,7 +144,8 @@ TEST(ShiftJisLinesWithBytes, HandsOutEachLinesBytesBesideTheSameTextAndMarksBrok
 
         QStringList plainTexts, rawTexts;
         device.seek(0);
-        ForEachShiftJisLine(device, [&](QStringView line) { plainTexts << line.toString(); });
+        ASSERT_EQ(ForEachShiftJisLine(device, [&](QStringView line) { plainTexts << line.toString(); }),
+                  LineReadStatus::Read);
         for (const RawLine& line : lines)
             if (!line.overlong)
                 rawTexts << line.text;
@@ -193,7 +194,7 @@ TEST(ShiftJisLines, ACrLfAcrossTwoBlocksIsOneLineEnd)
 
 TEST(ShiftJisLines, TheLineLimitCountsTheLineWithoutItsEnd)
 {
-    const qsizetype limit = 1024 * 1024;
+    const qsizetype limit = qsizetype{1024} * 1024;
     for (const QByteArray& end : {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r")}) {
         const QStringList longest = LinesOfBytes(QByteArray(limit, 'x') + end + "after");
         ASSERT_EQ(longest.size(), 2) << "a line of exactly 1 MiB is read, whatever ends it";
@@ -234,10 +235,11 @@ QStringList LinesWithBytesOf(const QByteArray& bytes)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QStringList lines;
-    ForEachShiftJisLineWithBytes(buffer, [&](const ShiftJisLine& line) {
+    const LineReadStatus status = ForEachShiftJisLineWithBytes(buffer, [&](const ShiftJisLine& line) {
         if (!line.overlong)
             lines << line.text;
     });
+    EXPECT_EQ(status, LineReadStatus::Read);
     return lines;
 }
 
@@ -247,7 +249,7 @@ QStringList LinesDecodedOneByOne(const QByteArray& bytes)
     QStringList lines;
     qsizetype start = 0;
     auto emit = [&](qsizetype end) {
-        if (end - start <= 1024 * 1024)
+        if (end - start <= qsizetype{1024} * 1024)
             lines << QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless)
                          .decode(bytes.sliced(start, end - start));
     };

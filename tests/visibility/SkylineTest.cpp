@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, SkylineTops,
                                            TopCase{"JustEastOfNorth", 0.5, true, 300, 0.05, 17.5},
                                            TopCase{"JustWestOfNorth", 359.5, true, 300, 0.05, 12.5},
                                            TopCase{"AWideSegmentCoversNothing", 250, false}),
-                         [](const ::testing::TestParamInfo<TopCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TopCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST(SeaHorizonDip, FollowsTheStretchedEarthRadius)
 {

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     noValue,
                     100,
                     14.7}),
-    [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<VerdictCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Visibility, MarginEdgesBelongToHiddenAndVisible)
 {

@@ -1,7 +1,5 @@
 #pragma once
-// The program state that commands and windows hand over to each other.
-
-#include "data/PointTable.h"
+// The zoom codes and the options' built-in texts, as the window and the commands take them.
 
 #include <QString>
 
@@ -19,13 +17,3 @@ constexpr double ZoomFactor(int16_t zoomCode) { return zoomCode / 10.0; }
 /// dialog's OK restores, and what the commands use without an option.
 inline QString DefaultTreeHeightText() { return QStringLiteral("0"); }
 inline QString DefaultRefractionDivisorText() { return QStringLiteral("14.7"); }
-
-/// Owned by the main window for the whole run and passed by reference.
-struct ProgramState {
-    PointTable pointTable;
-    int16_t zoomCode = zoomCodeFull;
-    bool dataFileOpened = false;  ///< whether the open dialog's last showing chose a file
-    QString dataFilePath;         ///< full path of the chosen data file
-    bool savePathChosen = false;  ///< whether the save-as dialog's last showing chose a file
-    QString imageSavePath;        ///< full path of the chosen bitmap file
-};
