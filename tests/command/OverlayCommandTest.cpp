@@ -189,7 +189,8 @@ TEST(OverlayCommand, PaintsTheTerrainsRidgeLinesGreyWhereTheCameraSeesThem)
     TestFiles files;
     const QString photo = files.writeBytes(QStringLiteral("photo.jpg"), SyntheticPhoto(1));
     const CameraPose truth = CameraOnFuji(0, 0.5, 0, 1500);
-    const auto [a, b] = FarthestPair(SeenPoints(truth, upright));
+    // Named, not bound: a lambda below takes them.
+    const std::pair<Seen, Seen> matched = FarthestPair(SeenPoints(truth, upright));
 
     const auto loaded = LoadDrawOnBuffers(sample);
     ASSERT_TRUE(std::holds_alternative<Draw>(loaded));
@@ -214,11 +215,11 @@ TEST(OverlayCommand, PaintsTheTerrainsRidgeLinesGreyWhereTheCameraSeesThem)
 
     const auto greyShare = [&](const QStringList& more) {
         const QString composite = files.path(QStringLiteral("out.png"));
-        const CommandRun run = RunInProcess(Command::RunOverlayCommand,
-                                            QStringList{photo, sample, QStringLiteral("--match"), MatchArgument(a),
-                                                        QStringLiteral("--match"), MatchArgument(b),
-                                                        QStringLiteral("--output"), composite}
-                                                + more);
+        const CommandRun run = RunInProcess(
+            Command::RunOverlayCommand,
+            QStringList{photo, sample, QStringLiteral("--match"), MatchArgument(matched.first),
+                        QStringLiteral("--match"), MatchArgument(matched.second), QStringLiteral("--output"), composite}
+                + more);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QImage image(composite);
         size_t grey = 0;
