@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -267,9 +268,9 @@ private:
             const qsizetype blockStart = spans_[first].start;
             const QByteArrayView lines = bytes.sliced(blockStart, spans_[last - 1].end - blockStart);
             // Into the same buffer block after block.
-            block_.resize(decoder_.requiredSpace(lines.size()));
-            block_.resize(decoder_.appendToBuffer(block_.data(), lines) - block_.constData());
-            if (!decoder_.hasError()) {
+            block_.resize(decoder_->requiredSpace(lines.size()));
+            block_.resize(decoder_->appendToBuffer(block_.data(), lines) - block_.constData());
+            if (!decoder_->hasError()) {
                 // Line ends are single bytes that decode to themselves: the bytes say how long each one is.
                 const QStringView text(block_);
                 const char16_t* const characters = text.utf16();
@@ -288,7 +289,7 @@ private:
                 }
                 return;
             }
-            decoder_ = QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless);  // the error would stay set
+            restartDecoder();
         }
         for (size_t n = first; n < last; ++n)
             pass(bytes.sliced(spans_[n].start, spans_[n].length()), false);
@@ -298,15 +299,20 @@ private:
     {
         line_.bytes = bytes;
         line_.overlong = overlong;
-        line_.text = overlong ? QString() : QString(decoder_.decode(bytes));
-        line_.invalid = decoder_.hasError();
+        line_.text = overlong ? QString() : QString(decoder_->decode(bytes));
+        line_.invalid = decoder_->hasError();
         if (line_.invalid)
-            decoder_ = ShiftJisDecoder();  // the error would stay set
+            restartDecoder();
         onLine_(line_);
     }
 
+    // A decoder's error stays set, and one that was moved or assigned no longer
+    // notices errors at all (its converter still reports to the old place), so
+    // a fresh one is made where the old one stood.
+    void restartDecoder() { decoder_.emplace("Shift_JIS", QStringDecoder::Flag::Stateless); }
+
     const std::function<void(const ShiftJisLine& line)>& onLine_;
-    QStringDecoder decoder_ = ShiftJisDecoder();
+    std::optional<QStringDecoder> decoder_{std::in_place, "Shift_JIS", QStringDecoder::Flag::Stateless};
     std::vector<Span> spans_;
     QString block_;
     ShiftJisLine line_;
