@@ -41,6 +41,14 @@ std::optional<std::pair<PixelPoint, PixelPoint>> Clipped(PixelPoint p, PixelPoin
     return std::pair{PixelPoint{p.x_px + t0 * dx, p.y_px + t0 * dy}, PixelPoint{p.x_px + t1 * dx, p.y_px + t1 * dy}};
 }
 
+// An end just in front of the image plane lands almost without end away: lines are kept
+// within this margin of the image, so that painting never meets such numbers.
+std::pair<PixelPoint, PixelPoint> PaintableBox(const ImageSize& image)
+{
+    const double margin = std::hypot(image.width_px, image.height_px);
+    return {PixelPoint{-margin, -margin}, PixelPoint{image.width_px + margin, image.height_px + margin}};
+}
+
 }  // namespace
 
 Direction PointDirection(const PointTable& table, int number, const HeightParameters& heights)
@@ -77,11 +85,7 @@ OverlayScene ComputeOverlayScene(const PointTable& table, const std::vector<Plot
             a = Between(a, b, (nearestDepth - a.z) / (b.z - a.z));
         else if (b.z < nearestDepth)
             b = Between(b, a, (nearestDepth - b.z) / (a.z - b.z));
-        // An end just in front of the plane lands almost without end away: kept within a
-        // margin of the image, so that painting never meets such numbers.
-        const double margin = std::hypot(image.width_px, image.height_px);
-        const PixelPoint low{-margin, -margin};
-        const PixelPoint high{image.width_px + margin, image.height_px + margin};
+        const auto [low, high] = PaintableBox(image);
         const int pieces = camera.k1 == 0 ? 1 : distortedLinePieces;
         OverlayLine line{segment.fromNumber, segment.toNumber, segment.ink, {}};
         std::optional<PixelPoint> previous;
@@ -109,4 +113,36 @@ OverlayScene ComputeOverlayScene(const PointTable& table, const std::vector<Plot
             scene.lines.push_back(std::move(line));
     }
     return scene;
+}
+
+std::vector<OverlayRidge> ProjectRidgeLines(const std::vector<DirectionLine>& lines, const CameraPose& camera,
+                                            const ImageSize& image)
+{
+    const auto [low, high] = PaintableBox(image);
+    std::vector<OverlayRidge> ridges;
+    for (const DirectionLine& line : lines) {
+        OverlayRidge ridge{line.skyline, {}};
+        const auto endPiece = [&] {
+            if (ridge.points.size() >= 2)
+                ridges.push_back(ridge);
+            ridge.points.clear();
+        };
+        std::optional<PixelPoint> previous;
+        for (const Direction& direction : line.directions) {
+            const std::optional<PixelPoint> pixel = Project(camera, image, direction);
+            const auto kept = previous && pixel ? Clipped(*previous, *pixel, low, high) : std::nullopt;
+            const bool joins = kept && !ridge.points.empty() && ridge.points.back().x_px == kept->first.x_px
+                && ridge.points.back().y_px == kept->first.y_px;
+            if (!joins)
+                endPiece();
+            if (kept) {
+                if (ridge.points.empty())
+                    ridge.points.push_back(kept->first);
+                ridge.points.push_back(kept->second);
+            }
+            previous = pixel;
+        }
+        endPiece();
+    }
+    return ridges;
 }

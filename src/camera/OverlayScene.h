@@ -31,10 +31,28 @@ struct OverlayLine {
     std::vector<PixelPoint> points;
 };
 
+/// A line of directions from the viewpoint: one of the terrain's ridge lines.
+struct DirectionLine {
+    bool skyline = false;  ///< the skyline itself, not a nearer crest
+    std::vector<Direction> directions;
+};
+
+/// A ridge line as it crosses the photo, broken where it passes behind the camera.
+struct OverlayRidge {
+    bool skyline = false;
+    std::vector<PixelPoint> points;
+};
+
 struct OverlayScene {
     std::vector<OverlayPoint> points;  ///< every drawn point, in ascending number
     std::vector<OverlayLine> lines;    ///< in the order of the draw's segments, none wholly behind
+    std::vector<OverlayRidge> ridges;  ///< the terrain's, when a model is given
 };
+
+/// The ridge lines as the camera sees them: each vertex projected (a ridge's
+/// vertices lie a sampling step apart, so the pieces between stay straight).
+std::vector<OverlayRidge> ProjectRidgeLines(const std::vector<DirectionLine>& lines, const CameraPose& camera,
+                                            const ImageSize& image);
 
 OverlayScene ComputeOverlayScene(const PointTable& table, const std::vector<PlotSegment>& segments,
                                  const HeightParameters& heights, const CameraPose& camera, const ImageSize& image);

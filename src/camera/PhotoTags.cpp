@@ -75,6 +75,17 @@ void SetGpsAngle(Exiv2::ExifData& exif, const char* key, const char* refKey, dou
     exif[refKey] = angle_deg < 0 ? negative : positive;
 }
 
+// The whole file as the image now holds it in memory, tags written.
+std::optional<QByteArray> BytesWritten(Exiv2::Image& image)
+{
+    Exiv2::BasicIo& io = image.io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    QByteArray written(qsizetype(io.size()), Qt::Uninitialized);
+    if (io.read(reinterpret_cast<Exiv2::byte*>(written.data()), long(written.size())) != long(written.size()))
+        return std::nullopt;
+    return written;
+}
+
 }  // namespace
 
 PhotoTags ReadPhotoTags(const QByteArray& photo)
@@ -157,12 +168,7 @@ std::optional<QByteArray> WithPhotoTags(const QByteArray& photo, const PhotoTags
             exif["Exif.GPSInfo.GPSAltitudeRef"] = uint8_t(*tags.altitude_m < 0 ? 1 : 0);
         }
         image->writeMetadata();
-        Exiv2::BasicIo& io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        QByteArray written(qsizetype(io.size()), Qt::Uninitialized);
-        if (io.read(reinterpret_cast<Exiv2::byte*>(written.data()), long(written.size())) != long(written.size()))
-            return std::nullopt;
-        return written;
+        return BytesWritten(*image);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -184,12 +190,7 @@ std::optional<QByteArray> WithTagsOf(const QByteArray& composite, const QByteArr
         Exiv2::ExifThumb(exif).erase();
         target->setExifData(exif);
         target->writeMetadata();
-        Exiv2::BasicIo& io = target->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        QByteArray written(qsizetype(io.size()), Qt::Uninitialized);
-        if (io.read(reinterpret_cast<Exiv2::byte*>(written.data()), long(written.size())) != long(written.size()))
-            return std::nullopt;
-        return written;
+        return BytesWritten(*target);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -1,11 +1,13 @@
 #include "command/ConvertCommand.h"
 
+#include "command/TerrainOptions.h"
 #include "command/VisibilityOptions.h"
 #include "convert/DataFileWriting.h"
 #include "convert/PointExport.h"
 #include "convert/PointImport.h"
 #include "data/Limits.h"
 #include "data/PointTable.h"
+#include "terrain/TerrainMessages.h"
 #include "text/AngleText.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
@@ -31,7 +33,8 @@ const Program convertProgram{
         "With --to kzd, writes the points of INPUT (GPX waypoints, KML/KMZ placemarks, GeoJSON or any point\n"
         "layer GDAL reads, CSV in decimal degrees or 35°37'31.2\"N text, the peaks and volcanoes of an\n"
         "OpenStreetMap .osm or .osm.pbf) as a data file: Shift-JIS, CR LF, names mended so that each line\n"
-        "reads as meant. A point without an elevation is left out and named on standard error.\n"
+        "reads as meant. A point without an elevation takes the model's (--terrain); without a model, or\n"
+        "outside it, it is left out and named on standard error.\n"
         "With --to geojson, kml, gpx or csv, writes the points of the data file FILE (UTF-8) with\n"
         "number, kind, name, latitude_deg, longitude_deg, elevation_m; with a viewpoint (the file's or\n"
         "--viewpoint) also azimuth_deg, distance_m, elevation_angle_deg; with --visibility also verdict\n"
@@ -53,10 +56,13 @@ const Program convertProgram{
         "  --first N                 the first point number, 0 to 999 (default 0; 100 and up: obstacles)\n"
         "  --join                    number the points consecutively, so that they are drawn as one line\n"
         "                            (default: every second number, so that each point stands alone)\n"
+        "  --terrain PATH            an elevation model for the points without an elevation: a raster GDAL\n"
+        "                            reads, the survey's DEM XML, a zip of them or a folder; repeatable\n"
         "Out of a data file:\n"
         "  --viewpoint LAT LON ELEV  the viewpoint instead of the file's X line\n"
         "  --tree-height T           tree height added to the obstacles, metres (default 0)\n"
-        "  --refraction R            refraction divisor: a sight line drops d*d/R metres over d km (default 14.7)\n")
+        "  --refraction R            refraction divisor: a sight line drops d*d/R metres over d km (default 14.7)\n"
+        "  --datum tokyo             the file's coordinates are on the Tokyo Datum: written moved to JGD2011\n")
         + VisibilityOptionsHelp()
         + QStringLiteral("  --help                    show this help\n"
                          "  --version                 show the version\n"),
@@ -71,9 +77,14 @@ namespace {
         = {QStringLiteral("--layer"),      QStringLiteral("--tracks"),         QStringLiteral("--lat-column"),
            QStringLiteral("--lon-column"), QStringLiteral("--name-column"),    QStringLiteral("--elevation-column"),
            QStringLiteral("--site"),       QStringLiteral("--viewpoint-name"), QStringLiteral("--within"),
-           QStringLiteral("--sort"),       QStringLiteral("--first"),          QStringLiteral("--join")};
-    const QStringList exportOnly = {QStringLiteral("--visibility"), QStringLiteral("--margin"),
-                                    QStringLiteral("--tree-height"), QStringLiteral("--refraction")};
+           QStringLiteral("--sort"),       QStringLiteral("--first"),          QStringLiteral("--join"),
+           QStringLiteral("--terrain")};
+    const QStringList exportOnly
+        = {QStringLiteral("--visibility"), QStringLiteral("--margin"), QStringLiteral("--tree-height"),
+           QStringLiteral("--refraction"), QStringLiteral("--datum")};
+    // Of the terrain's options, a conversion needs the model's elevations and the datum's shift:
+    // it casts no sight line, so the eye height, the distance and the crest drop mean nothing here.
+    const QStringList terrainOptionsTaken = {QStringLiteral("--terrain"), QStringLiteral("--datum")};
 
     Failure BadData(const QString& message) { return {exitBadData, message}; }
 
@@ -162,6 +173,43 @@ namespace {
         return request;
     }
 
+    // The model's ground where the input gives no elevation; the input's coordinates are on
+    // WGS84 or JGD2011 already, as the model's are.
+    [[nodiscard]] std::optional<Failure> FillElevations(const ParsedArguments& given, std::vector<SourcePoint>& points)
+    {
+        if (!given.has(QStringLiteral("--terrain")))
+            return std::nullopt;
+        TerrainOptions options;
+        options.paths = given.values(QStringLiteral("--terrain"));
+        auto opened = OpenTerrainModel(options);
+        if (const auto* failure = std::get_if<Failure>(&opened))
+            return *failure;
+        const TerrainModel& model = *std::get<Terrain>(opened).model;
+        for (SourcePoint& p : points)
+            if (!p.elevation_m)
+                p.elevation_m = model.ElevationAt(p.latitude_deg, p.longitude_deg);
+        return std::nullopt;
+    }
+
+    // The points and the viewpoint moved from the Tokyo Datum to JGD2011, as the terrain moves them.
+    [[nodiscard]] std::optional<Failure> ShiftFromTokyoDatum(PointExport& exported)
+    {
+        const auto shift = [](double& latitude_deg, double& longitude_deg) {
+            const std::optional<LatitudeLongitude> moved = TokyoToJgd2011(latitude_deg, longitude_deg);
+            if (!moved)
+                return false;
+            latitude_deg = moved->latitude_deg;
+            longitude_deg = moved->longitude_deg;
+            return true;
+        };
+        for (ExportedPoint& p : exported.points)
+            if (!shift(p.latitude_deg, p.longitude_deg))
+                return BadData(TerrainMessages::datumShiftFailed());
+        if (exported.viewpoint && !shift(exported.viewpoint->latitude_deg, exported.viewpoint->longitude_deg))
+            return BadData(TerrainMessages::datumShiftFailed());
+        return std::nullopt;
+    }
+
     int RunImport(const ParsedArguments& given, const QString& input, Streams& streams)
     {
         const auto request = DataFileRequestOf(given, input);
@@ -178,8 +226,10 @@ namespace {
                                           : ReadSourcePoints(input, options);
         if (const auto* failure = std::get_if<ConvertFailure>(&points))
             return Fail(convertProgram, streams, BadData(failure->message));
-        const auto written
-            = WriteDataFileText(std::get<std::vector<SourcePoint>>(points), std::get<DataFileRequest>(request));
+        std::vector<SourcePoint> read = std::get<std::vector<SourcePoint>>(points);
+        if (const std::optional<Failure> failure = FillElevations(given, read))
+            return Fail(convertProgram, streams, *failure);
+        const auto written = WriteDataFileText(read, std::get<DataFileRequest>(request));
         if (const auto* failure = std::get_if<ConvertFailure>(&written))
             return Fail(convertProgram, streams, BadData(failure->message));
         const DataFileOutput& output = std::get<DataFileOutput>(written);
@@ -210,6 +260,9 @@ namespace {
         if (const auto* failure = std::get_if<Failure>(&margin))
             return Fail(convertProgram, streams, *failure);
         request.margin_m = std::get<std::optional<double>>(margin);
+        const auto tokyo = TokyoDatumOf(given);
+        if (const auto* failure = std::get_if<Failure>(&tokyo))
+            return Fail(convertProgram, streams, *failure);
 
         QFile named(file);
         if (file != u"-" && !named.open(QIODevice::ReadOnly))
@@ -217,7 +270,11 @@ namespace {
         const auto points = ReadPointExport(file == u"-" ? streams.in : named, request);
         if (const auto* failure = std::get_if<ConvertFailure>(&points))
             return Fail(convertProgram, streams, BadData(failure->message));
-        const auto bytes = WritePointExport(std::get<PointExport>(points), format);
+        PointExport exported = std::get<PointExport>(points);
+        if (std::get<bool>(tokyo))
+            if (const std::optional<Failure> failure = ShiftFromTokyoDatum(exported))
+                return Fail(convertProgram, streams, *failure);
+        const auto bytes = WritePointExport(exported, format);
         if (const auto* failure = std::get_if<ConvertFailure>(&bytes))
             return Fail(convertProgram, streams, BadData(failure->message));
         if (const std::optional<Failure> failure = WriteOutput(
@@ -233,6 +290,9 @@ int RunConvertCommand(const QStringList& arguments, Streams& streams)
 {
     QList<OptionSpec> specs = DrawOptionSpecs() + VisibilityOptionSpecs();
     specs.removeIf([](const OptionSpec& s) { return s.name == u"--zoom"; });
+    for (const OptionSpec& spec : TerrainOptionSpecs())
+        if (terrainOptionsTaken.contains(spec.name))
+            specs << spec;
     for (const char* name : {"--to", "--output", "--layer", "--lat-column", "--lon-column", "--name-column",
                              "--elevation-column", "--viewpoint-name", "--within", "--sort", "--first"})
         specs << OptionSpec{QString::fromLatin1(name), 1};

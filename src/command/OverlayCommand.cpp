@@ -3,9 +3,11 @@
 #include "camera/CameraSolve.h"
 #include "camera/OverlayReport.h"
 #include "camera/PhotoTags.h"
+#include "command/TerrainOptions.h"
 #include "overlay/OverlayPainter.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
+#include "visibility/Skyline.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -31,7 +33,7 @@ const Program overlayProgram{
         "  --camera JSON             the camera: yaw, pitch, roll, focal length, fields of view, residuals\n"
         "  --distortion              fit the radial distortion k1 too (4 matches at least)\n"
         "  --use-exif-position       the viewpoint from the photo's GPS tags when --viewpoint is not given\n")
-        + DrawOptionsHelp()
+        + DrawOptionsHelp() + TerrainOptionsHelp()
         + QStringLiteral("  --help                    show this help\n"
                          "  --version                 show the version\n"),
 };
@@ -92,6 +94,26 @@ namespace {
         return buffer.data();
     }
 
+    // The terrain's ridge lines as the draw's viewpoint sees them, a skyline step apart.
+    std::variant<std::vector<DirectionLine>, Failure> TerrainRidgeDirections(const TerrainOptions& options,
+                                                                             const Draw& draw, Streams& streams)
+    {
+        auto opened = OpenTerrain(options, draw, overlayProgram, streams);
+        if (const auto* failure = std::get_if<Failure>(&opened))
+            return *failure;
+        auto panorama = TerrainPanoramaOf(std::get<Terrain>(opened), defaultSkylineStep_deg, streams);
+        if (const auto* failure = std::get_if<Failure>(&panorama))
+            return *failure;
+        std::vector<DirectionLine> lines;
+        for (const RidgeLine& ridge : std::get<TerrainPanorama>(panorama).ridges) {
+            DirectionLine line{ridge.skyline, {}};
+            for (const TerrainVertex& v : ridge.vertices)
+                line.directions.push_back({v.azimuth_deg, v.elevation_deg});
+            lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+
     bool IsImageOutput(const QString& path)
     {
         const QString lower = path.toLower();
@@ -103,7 +125,7 @@ namespace {
 int RunOverlayCommand(const QStringList& arguments, Streams& streams)
 {
     const auto call = ReadCall(overlayProgram, arguments,
-                               DrawOptionSpecs()
+                               DrawOptionSpecs() + TerrainOptionSpecs()
                                    + QList<OptionSpec>{{matchOption, 1},
                                                        {outputOption, 1},
                                                        {pointsOption, 1},
@@ -138,6 +160,9 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
     if (const auto* failure = std::get_if<Failure>(&drawOptionsOrFailure))
         return Fail(overlayProgram, streams, *failure);
     DrawOptions& drawOptions = std::get<DrawOptions>(drawOptionsOrFailure);
+    const auto terrainOptions = TerrainOptionsOf(given);
+    if (const auto* failure = std::get_if<Failure>(&terrainOptions))
+        return Fail(overlayProgram, streams, *failure);
 
     QFile photoFile(photoPath);
     if (!photoFile.open(QIODevice::ReadOnly))
@@ -179,11 +204,18 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
     if (const auto* failure = std::get_if<CameraSolveFailure>(&solved))
         return Fail(overlayProgram, streams, BadData(MessageOf(*failure)));
     const CameraSolution& solution = std::get<CameraSolution>(solved);
-    const OverlayScene scene = ComputeOverlayScene(table, draw.picture.segments, draw.heights, solution.camera, image);
+    OverlayScene scene = ComputeOverlayScene(table, draw.picture.segments, draw.heights, solution.camera, image);
+    if (const auto& t = std::get<std::optional<TerrainOptions>>(terrainOptions)) {
+        const auto ridges = TerrainRidgeDirections(*t, draw, streams);
+        if (const auto* failure = std::get_if<Failure>(&ridges))
+            return Fail(overlayProgram, streams, *failure);
+        scene.ridges = ProjectRidgeLines(std::get<std::vector<DirectionLine>>(ridges), solution.camera, image);
+    }
 
     if (given.has(outputOption)) {
-        const QString caption = OverlayCaption(draw.viewpointName, draw.parameters.texts.latitudeText, draw.parameters.texts.longitudeText,
-                                               draw.parameters.texts.elevationText, solution, image);
+        const QString caption
+            = OverlayCaption(draw.viewpointName, draw.parameters.texts.latitudeText,
+                             draw.parameters.texts.longitudeText, draw.parameters.texts.elevationText, solution, image);
         const QImage composite = ComposeOverlay(*photo, {&scene, &table, caption});
         std::optional<QByteArray> encoded = Encoded(composite, given.value(outputOption));
         // A JPEG keeps what the camera wrote about itself; a PNG has no place for it that readers agree on.

@@ -80,11 +80,7 @@ namespace {
 
 QList<OptionSpec> TerrainOptionSpecs()
 {
-    return {{terrainOption, 1},
-            {datumOption, 1},
-            {eyeHeightOption, 1},
-            {maxDistanceOption, 1},
-            {crestDropOption, 1}};
+    return {{terrainOption, 1}, {datumOption, 1}, {eyeHeightOption, 1}, {maxDistanceOption, 1}, {crestDropOption, 1}};
 }
 
 QString TerrainOptionsHelp()
@@ -98,6 +94,15 @@ QString TerrainOptionsHelp()
         "  --crest-drop DEG          how far the ground behind a ridge line falls (default 0.05)\n");
 }
 
+std::variant<bool, Failure> TokyoDatumOf(const ParsedArguments& given)
+{
+    if (!given.has(datumOption))
+        return false;
+    if (given.value(datumOption) != u"tokyo")
+        return Failure{exitWrongCall, QStringLiteral("--datum needs tokyo: ") + given.value(datumOption)};
+    return true;
+}
+
 std::variant<std::optional<TerrainOptions>, Failure> TerrainOptionsOf(const ParsedArguments& given)
 {
     if (!given.has(terrainOption)) {
@@ -108,11 +113,10 @@ std::variant<std::optional<TerrainOptions>, Failure> TerrainOptionsOf(const Pars
     }
     TerrainOptions options;
     options.paths = given.values(terrainOption);
-    if (given.has(datumOption)) {
-        if (given.value(datumOption) != u"tokyo")
-            return Failure{exitWrongCall, QStringLiteral("--datum needs tokyo: ") + given.value(datumOption)};
-        options.tokyoDatum = true;
-    }
+    const auto tokyo = TokyoDatumOf(given);
+    if (const auto* failure = std::get_if<Failure>(&tokyo))
+        return *failure;
+    options.tokyoDatum = std::get<bool>(tokyo);
     if (given.has(eyeHeightOption)) {
         const auto v = NumberIn(given, eyeHeightOption, 0, highestEye_m);
         if (!v)
@@ -166,8 +170,7 @@ LintPointCheck TerrainLintCheck(const Terrain& terrain)
         const LatitudeLongitude at = terrain.OnModel(p.latitude, p.longitude);
         const std::optional<double> model_m = terrain.model->ElevationAt(at.latitude_deg, at.longitude_deg);
         if (!model_m)
-            return LintPointFinding{LintSeverity::Note, u"KZ141",
-                                    label + QStringLiteral("は地形モデルの範囲外です")};
+            return LintPointFinding{LintSeverity::Note, u"KZ141", label + QStringLiteral("は地形モデルの範囲外です")};
         const double limit_m = std::max(elevationAllowance_m, elevationAllowanceShare * std::fabs(p.elevation));
         if (std::fabs(p.elevation - *model_m) <= limit_m)
             return std::nullopt;

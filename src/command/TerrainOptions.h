@@ -28,6 +28,10 @@ struct TerrainOptions {
     double crestDrop_deg = 0.05;
 };
 
+/// Whether --datum tokyo was given, checked; for a command that shifts the
+/// list's coordinates without a model.
+std::variant<bool, Failure> TokyoDatumOf(const ParsedArguments& given);
+
 /// The terrain options given, checked; nothing without --terrain (and then the
 /// other terrain options are a wrong call).
 std::variant<std::optional<TerrainOptions>, Failure> TerrainOptionsOf(const ParsedArguments& given);

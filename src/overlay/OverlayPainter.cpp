@@ -27,6 +27,8 @@ constexpr double pointRadius_units = 2.5;
 const QColor targetInk(220, 0, 0);
 const QColor obstacleInk(25, 25, 25);
 const QColor halo(255, 255, 255, 170);
+const QColor ridgeInk(150, 150, 150);
+const QColor terrainSkylineInk(95, 95, 95);
 const QColor leaderInk(40, 40, 40);
 const QColor captionBackground(255, 255, 255, 200);
 
@@ -81,17 +83,22 @@ void PaintOverlay(QPainter& painter, const OverlayContent& content, double scale
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // Every halo first, then every line: a halo never covers a line that crosses it.
+    const auto stroke = [&](const std::vector<PixelPoint>& points, const QColor& ink, bool haloPass) {
+        QPolygonF polyline;
+        for (const PixelPoint& p : points)
+            polyline << device(p);
+        painter.setPen(QPen(haloPass ? halo : ink, (haloPass ? haloWidth_units : lineWidth_units) * unit, Qt::SolidLine,
+                            Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(polyline);
+    };
+    // Every halo first, then every line: a halo never covers a line that crosses it. The
+    // terrain's ridge lines go under the list's.
     for (const bool haloPass : {true, false})
-        for (const OverlayLine& line : content.scene->lines) {
-            QPolygonF polyline;
-            for (const PixelPoint& p : line.points)
-                polyline << device(p);
-            const QColor ink = line.ink == Ink::Red ? targetInk : obstacleInk;
-            painter.setPen(QPen(haloPass ? halo : ink, (haloPass ? haloWidth_units : lineWidth_units) * unit,
-                                Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPolyline(polyline);
-        }
+        for (const OverlayRidge& ridge : content.scene->ridges)
+            stroke(ridge.points, ridge.skyline ? terrainSkylineInk : ridgeInk, haloPass);
+    for (const bool haloPass : {true, false})
+        for (const OverlayLine& line : content.scene->lines)
+            stroke(line.points, line.ink == Ink::Red ? targetInk : obstacleInk, haloPass);
 
     const QFont nameFont = GothicOf(nameSize_units * unit);
     const QFontMetricsF metrics(nameFont);

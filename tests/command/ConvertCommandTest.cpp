@@ -5,6 +5,8 @@
 
 #include "data/DataFileReader.h"
 #include "lint/DataFileLint.h"
+#include "terrain/Datum.h"
+#include "terrain/TerrainTesting.h"
 #include "text/Units.h"
 
 #include "QStringPrinter.h"
@@ -347,6 +349,61 @@ TEST(ConvertIntoDataFile, ReadsStandardInputByItsContent)
     }
 }
 
+// A model of 35.4–35.6° N, 138.9–139.1° E rising eastwards; of three waypoints, one inside
+// it lacks a height, one outside it too, and one has its own.
+TEST(ConvertIntoDataFile, TakesTheModelsElevationWhereTheInputHasNone)
+{
+    constexpr char waypoints[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="hand" xmlns="http://www.topografix.com/GPX/1/1">
+ <wpt lat="35.5" lon="139.0"><name>模型内</name></wpt>
+ <wpt lat="35.0" lon="139.0"><name>模型外</name></wpt>
+ <wpt lat="35.45" lon="138.95"><ele>500</ele><name>標高あり</name></wpt>
+</gpx>
+)";
+    TestFiles files;
+    const QString input = files.writeBytes(QStringLiteral("waypoints.gpx"), QByteArray(waypoints));
+    const QString model = files.path(QStringLiteral("slope.tif"));
+    // The ground's cells are 0.001°, about 90 m: a metre of slope each.
+    constexpr double slopeTolerance_m = 1;
+    WriteGeographicTiff(model, {35.6, 138.9, 0.001, 200, 200},
+                        [](double, double lon) -> std::optional<double> { return 800 + 1000 * (lon - 138.9); });
+    const struct {
+        QStringList options;
+        std::vector<std::pair<QString, double>> expected;
+        QStringList leftOut;
+    } cases[] = {
+        {{QStringLiteral("--terrain"), model},
+         {{QStringLiteral("模型内"), 900}, {QStringLiteral("標高あり"), 500}},
+         {QStringLiteral("模型外")}},
+        {{}, {{QStringLiteral("標高あり"), 500}}, {QStringLiteral("模型内"), QStringLiteral("模型外")}},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run
+            = Convert(QStringList{input, QStringLiteral("--to"), QStringLiteral("kzd"), QStringLiteral("--site"),
+                                  QStringLiteral("35.5"), QStringLiteral("139.3"), QStringLiteral("100")}
+                      + c.options);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const ReadBack back = ReadWithTheReader(run.outBytes);
+        ASSERT_EQ(back.points.size(), c.expected.size()) << run.err.toStdString();
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(back.points[i].name, c.expected[i].first);
+            EXPECT_NEAR(back.points[i].elevation_m, c.expected[i].second, slopeTolerance_m);
+        }
+        EXPECT_EQ(run.err.count(u'\n'), c.leftOut.size()) << run.err.toStdString();
+        for (const QString& name : c.leftOut)
+            EXPECT_TRUE(run.err.contains(QStringLiteral("「") + name + QStringLiteral("」"))) << run.err.toStdString();
+    }
+
+    const CommandRun unreadable = Convert({input, QStringLiteral("--to"), QStringLiteral("kzd"),
+                                           QStringLiteral("--terrain"), files.path(QStringLiteral("none.tif"))});
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_TRUE(unreadable.outBytes.isEmpty());
+    const CommandRun shifted = Convert(
+        {input, QStringLiteral("--to"), QStringLiteral("kzd"), QStringLiteral("--datum"), QStringLiteral("tokyo")});
+    EXPECT_EQ(shifted.exitCode, 2);
+    EXPECT_TRUE(shifted.err.contains(QStringLiteral("--datum は --to geojson"))) << shifted.err.toStdString();
+}
+
 // --- out of the data file ---------------------------------------------------------------
 
 struct DatasetCloser {
@@ -457,6 +514,34 @@ const ExportCase exportCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertOutOfDataFile, testing::ValuesIn(exportCases));
 
+TEST_P(ConvertOutOfDataFile, MovesTokyoDatumCoordinatesToJgd2011AsTheTerrainDoes)
+{
+    const ExportCase& c = GetParam();
+    const auto loaded = LoadDrawOnBuffers(Sample("takao-fuji.kzd"));
+    ASSERT_TRUE(std::holds_alternative<Draw>(loaded));
+    const PointTable& points = std::get<Draw>(loaded).points;
+    // Near Tokyo the shift is some 460 m: far above what the exports round away.
+    constexpr double leastShift_deg = 0.002;
+
+    const CommandRun run = Convert({Sample("takao-fuji.kzd"), QStringLiteral("--to"), QString::fromLatin1(c.format),
+                                    QStringLiteral("--datum"), QStringLiteral("tokyo")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::vector<OgrRow> rows = ReadWithOgr(run.outBytes, c.suffix, c.layer);
+    ASSERT_FALSE(rows.empty());
+    for (const OgrRow& row : rows) {
+        const PointRecord& p = points[row.fields.value(QStringLiteral("number")).toInt()];
+        const std::optional<LatitudeLongitude> moved = TokyoToJgd2011(p.latitude, p.longitude);
+        ASSERT_TRUE(moved);
+        const auto [longitude_deg, latitude_deg] = c.geometry
+            ? *row.longitudeLatitude
+            : std::pair{row.fields.value(QStringLiteral("longitude_deg")).toDouble(),
+                        row.fields.value(QStringLiteral("latitude_deg")).toDouble()};
+        EXPECT_NEAR(latitude_deg, moved->latitude_deg, exportTolerance_deg);
+        EXPECT_NEAR(longitude_deg, moved->longitude_deg, exportTolerance_deg);
+        EXPECT_GT(std::hypot(latitude_deg - p.latitude, longitude_deg - p.longitude), leastShift_deg);
+    }
+}
+
 TEST(ConvertOutOfDataFile, WritesTheColumnsInOrderAndTheKmlLinesAndViewpoint)
 {
     const CommandRun csvRun = Convert({Sample("takao-fuji.kzd"), QStringLiteral("--to"), QStringLiteral("csv")});
@@ -508,6 +593,12 @@ TEST(ConvertOutOfDataFile, RefusesWhatADrawOfTheFileRefuses)
          1,
          QStringLiteral("気差係数が 0 のため")},
         {{point}, {QStringLiteral("--first"), QStringLiteral("5")}, 2, QStringLiteral("--first は --to kzd にだけ")},
+        {{point},
+         {QStringLiteral("--terrain"), QStringLiteral("m.tif")},
+         2,
+         QStringLiteral("--terrain は --to kzd にだけ")},
+        {{point}, {QStringLiteral("--datum"), QStringLiteral("wgs84")}, 2, QStringLiteral("--datum needs tokyo")},
+        {{point}, {QStringLiteral("--eye-height"), QStringLiteral("2")}, 2, QStringLiteral("知らないオプションです")},
     };
     for (const auto& c : cases) {
         const QString file = files.writeKzd(QStringLiteral("case.kzd"), c.lines);

@@ -3,8 +3,10 @@
 #include "camera/CameraTestScene.h"
 #include "camera/PhotoTags.h"
 #include "command/CommandTesting.h"
+#include "command/TerrainOptions.h"
 #include "overlay/OverlayPainter.h"
 #include "text/Messages.h"
+#include "visibility/Skyline.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -176,6 +178,61 @@ TEST(OverlayCommand, PaintsTheTargetsRedOverThePhotoAtItsUprightSize)
     EXPECT_LT(middle.green(), 100);
     // The sky far above the summit is the photo's.
     EXPECT_EQ(composite.pixelColor(5, 5).blue() > 200, true);
+}
+
+// The generated model of the sample, the camera on Fuji: the ridge lines the command's own
+// terrain computes, projected by the true camera, fall on grey pixels of the composite, and
+// without the model on none.
+TEST(OverlayCommand, PaintsTheTerrainsRidgeLinesGreyWhereTheCameraSeesThem)
+{
+    const QString model = QStringLiteral(KZPANO_SAMPLES_DIR "/terrain/generated-takao-fuji.tif");
+    TestFiles files;
+    const QString photo = files.writeBytes(QStringLiteral("photo.jpg"), SyntheticPhoto(1));
+    const CameraPose truth = CameraOnFuji(0, 0.5, 0, 1500);
+    // Named, not bound: a lambda below takes them.
+    const std::pair<Seen, Seen> matched = FarthestPair(SeenPoints(truth, upright));
+
+    const auto loaded = LoadDrawOnBuffers(sample);
+    ASSERT_TRUE(std::holds_alternative<Draw>(loaded));
+    QBuffer in, out, err;
+    for (QBuffer* buffer : {&in, &out, &err})
+        buffer->open(QIODevice::ReadWrite);
+    Command::Streams streams{in, out, err};
+    Command::TerrainOptions options;
+    options.paths = {model};
+    auto opened = Command::OpenTerrain(options, std::get<Draw>(loaded), Command::overlayProgram, streams);
+    ASSERT_TRUE(std::holds_alternative<Command::Terrain>(opened));
+    const auto panorama
+        = Command::TerrainPanoramaOf(std::get<Command::Terrain>(opened), defaultSkylineStep_deg, streams);
+    ASSERT_TRUE(std::holds_alternative<TerrainPanorama>(panorama));
+    std::vector<QPoint> onRidges;
+    for (const RidgeLine& ridge : std::get<TerrainPanorama>(panorama).ridges)
+        for (const TerrainVertex& v : ridge.vertices)
+            if (const auto pixel = Project(truth, upright, {v.azimuth_deg, v.elevation_deg});
+                pixel && InFrame(upright, *pixel))
+                onRidges.emplace_back(int(pixel->x_px), int(pixel->y_px));
+    ASSERT_GT(onRidges.size(), 100u);
+
+    const auto greyShare = [&](const QStringList& more) {
+        const QString composite = files.path(QStringLiteral("out.png"));
+        const CommandRun run = RunInProcess(
+            Command::RunOverlayCommand,
+            QStringList{photo, sample, QStringLiteral("--match"), MatchArgument(matched.first),
+                        QStringLiteral("--match"), MatchArgument(matched.second), QStringLiteral("--output"), composite}
+                + more);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QImage image(composite);
+        size_t grey = 0;
+        for (const QPoint& p : onRidges) {
+            const QColor c = image.pixelColor(p);
+            // The photo's sky and land are coloured, the list's red, their halo near white.
+            grey += std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12 && c.red() > 60
+                && c.red() < 200;
+        }
+        return double(grey) / double(onRidges.size());
+    };
+    EXPECT_GT(greyShare({QStringLiteral("--terrain"), model}), 0.8);
+    EXPECT_LT(greyShare({}), 0.2);
 }
 
 // A JPEG composite keeps the photo's tags, but stands upright already.
