@@ -63,15 +63,17 @@ void BM_ComputePanorama(benchmark::State& state)
 }
 BENCHMARK(BM_ComputePanorama)->Unit(benchmark::kMicrosecond);
 
-// The draw as the main window runs it: the computation, then painting into the picture's image.
-void BM_DrawPanorama(benchmark::State& state)
+// Draws the generated file and paints it, as the window does, at the zoom `zoomOf(draw)` gives for each draw.
+template <typename ZoomOf>
+void DrawAndPaint(benchmark::State& state, ZoomOf zoomOf)
 {
     const QString path = DataFile().path();
     const DrawInputs inputs{QStringLiteral("35.1234"), QStringLiteral("139.1234"), QStringLiteral("100"),
                             QStringLiteral("0"), QStringLiteral("14.7")};
     PictureBox picture(nullptr, pictureWidth_twips, pictureHeight_twips, pictureBackground(), GothicFont(9.75));
+    int draws = 0;
     for (auto _ : state) {
-        const std::variant<Draw, DrawStatus> result = DrawDataFile(path, inputs, zoomCodeFull);
+        const std::variant<Draw, DrawStatus> result = DrawDataFile(path, inputs, zoomOf(++draws));
         const Draw* draw = std::get_if<Draw>(&result);
         if (!draw) {
             state.SkipWithError("the generated file did not draw");
@@ -81,27 +83,18 @@ void BM_DrawPanorama(benchmark::State& state)
         benchmark::DoNotOptimize(picture.image().constBits());
     }
 }
+
+// The draw as the main window runs it: the computation, then painting into the picture's image.
+void BM_DrawPanorama(benchmark::State& state)
+{
+    DrawAndPaint(state, [](int) { return zoomCodeFull; });
+}
 BENCHMARK(BM_DrawPanorama)->Unit(benchmark::kMicrosecond);
 
 // The draw when the picture changes every time (two zooms in turn): the painting itself, never skipped.
 void BM_DrawChangingPanorama(benchmark::State& state)
 {
-    const QString path = DataFile().path();
-    const DrawInputs inputs{QStringLiteral("35.1234"), QStringLiteral("139.1234"), QStringLiteral("100"),
-                            QStringLiteral("0"), QStringLiteral("14.7")};
-    PictureBox picture(nullptr, pictureWidth_twips, pictureHeight_twips, pictureBackground(), GothicFont(9.75));
-    int draws = 0;
-    for (auto _ : state) {
-        const int16_t zoomCode = ++draws % 2 == 0 ? zoomCodeFull : zoomCodeThree;
-        const std::variant<Draw, DrawStatus> result = DrawDataFile(path, inputs, zoomCode);
-        const Draw* draw = std::get_if<Draw>(&result);
-        if (!draw) {
-            state.SkipWithError("the generated file did not draw");
-            break;
-        }
-        PaintPanorama(picture, draw->picture);
-        benchmark::DoNotOptimize(picture.image().constBits());
-    }
+    DrawAndPaint(state, [](int draw) { return draw % 2 == 0 ? zoomCodeFull : zoomCodeThree; });
 }
 BENCHMARK(BM_DrawChangingPanorama)->Unit(benchmark::kMicrosecond);
 

@@ -29,6 +29,23 @@ std::variant<Draw, Command::Failure> LoadDrawOnBuffers(const QString& file, cons
 
 QString BinaryPath(const QString& name) { return QStringLiteral(KZPANO_BINARY_DIR "/") + name; }
 
+namespace {
+
+// Waits for a started command (killed after a minute) and takes what it wrote.
+CommandRun Finished(QProcess& process, const QString& name)
+{
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << name.toStdString() << " did not end";
+    }
+    const QByteArray out = process.readAllStandardOutput();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(out),
+            QString::fromUtf8(process.readAllStandardError()), out};
+}
+
+}  // namespace
+
 CommandRun RunBinary(const QString& name, const QStringList& arguments, const QByteArray& input)
 {
     QProcess process;
@@ -39,14 +56,7 @@ CommandRun RunBinary(const QString& name, const QStringList& arguments, const QB
     }
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << name.toStdString() << " did not end";
-    }
-    const QByteArray out = process.readAllStandardOutput();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(out),
-            QString::fromUtf8(process.readAllStandardError()), out};
+    return Finished(process, name);
 }
 
 QStringList CsvRows(const QString& csv)
@@ -105,12 +115,5 @@ CommandRun RunBinaryWithRawArguments(const QString& name, const QList<QByteArray
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, BinaryPath(name)});
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << name.toStdString() << " did not end";
-    }
-    const QByteArray out = process.readAllStandardOutput();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(out),
-            QString::fromUtf8(process.readAllStandardError()), out};
+    return Finished(process, name);
 }
