@@ -186,6 +186,11 @@ void Form1::createMenus()
     QMenu* mnuG = menu("MNUG", QStringLiteral("画像(&G)"));
     MNUFA = item(mnuG, "MNUFA", QStringLiteral("画像保存(&S)"));
     MNUFX = item(mnuG, "MNUFX", QStringLiteral("画像クリア(&X)"));
+    // The only items with a check mark: what the picture adds to the lines, off at start.
+    MNUGN = item(mnuG, "MNUGN", QStringLiteral("山名を表示(&N)"));
+    MNUGH = item(mnuG, "MNUGH", QStringLiteral("見え方を表示(&H)"));
+    for (QAction* check : {MNUGN, MNUGH})
+        check->setCheckable(true);
     QMenu* mnuA = menu("MNUA", QStringLiteral("オープション(&P)"));
     MNUAA = item(mnuA, "MNUAA", QStringLiteral("設定（&M)"));
     // The analyses: "K" for 解析, as "A" names the options.
@@ -204,6 +209,8 @@ void Form1::wireHandlers()
     connect(MNUFA, &QAction::triggered, this, &Form1::SaveImage);
     connect(MNUDE, &QAction::triggered, this, &Form1::DrawPanorama);
     connect(MNUFX, &QAction::triggered, this, &Form1::ClearPicture);
+    connect(MNUGN, &QAction::toggled, this, &Form1::ShowNotes);
+    connect(MNUGH, &QAction::toggled, this, &Form1::ShowNotes);
     connect(MNUAA, &QAction::triggered, this, &Form1::ShowOptions);
     connect(MNUKV, &QAction::triggered, this, &Form1::JudgeVisibility);
     connect(MNUKS, &QAction::triggered, this, &Form1::FindSunAndMoon);
@@ -379,9 +386,9 @@ void Form1::DrawPanorama()
     if (Draw* draw = std::get_if<Draw>(&drawn)) {
         if (draw->referenceDistance_km)
             form2().setReferenceDistanceText(PatternForm(*draw->referenceDistance_km, u"###.#"));
-        PaintPanorama(*Picture1, draw->picture);
         draw->viewpointName = Text4->text().trimmed();
         lastDraw_ = std::move(*draw);
+        paintLastDraw();
     } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
         if (message->refusedInput)
             ShowRefusal(this, message->text);
@@ -398,7 +405,26 @@ void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
     nextButton->setFocus(Qt::OtherFocusReason);
 }
 
-void Form1::ClearPicture() { Picture1->clear(); }
+void Form1::ClearPicture()
+{
+    Picture1->clear();
+    pictureShowsDraw_ = false;
+}
+
+void Form1::ShowNotes()
+{
+    // A cleared picture stays clear: the items take effect with the next draw.
+    if (lastDraw_ && pictureShowsDraw_)
+        paintLastDraw();
+}
+
+void Form1::paintLastDraw()
+{
+    const NoteChoice choice{MNUGN->isChecked(), MNUGH->isChecked()};
+    PaintDraw(*Picture1, *lastDraw_, choice,
+              choice.verdicts ? VerdictsOf(*lastDraw_, visibilityMargin_m_) : std::vector<PointVisibility>());
+    pictureShowsDraw_ = true;
+}
 
 void Form1::ShowOptions()
 {
@@ -443,8 +469,11 @@ void Form1::JudgeVisibility()
     auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_);
     connect(window.get(), &VisibilityWindow::pointChosen, this, &Form1::markPoint);
     window->exec();
+    const bool marginChanged = window->margin_m() != visibilityMargin_m_;
     visibilityMargin_m_ = window->margin_m();
     window.reset();
+    if (marginChanged && MNUGH->isChecked())
+        ShowNotes();  // the verdicts shown are those of the margin last set
     activated();
 }
 

@@ -56,6 +56,8 @@ public:
     void DrawPanorama();
     /// "画像クリア(&X)": clears the picture; the plot positions stay.
     void ClearPicture();
+    /// "山名を表示(&N)" and "見え方を表示(&H)": the picture shown again with or without the names or the verdicts.
+    void ShowNotes();
     /// "設定（&M)": shows the options window modally.
     void ShowOptions();
     /// "簡易ツールの終了(&C)": closes the window and ends the program.
@@ -87,6 +89,8 @@ private:
     bool refusedWithoutDraw();
     /// The data file at `path` becomes the chosen one, and its viewpoint fills the fields, as an open does.
     void takeDataFile(const QString& path);
+    /// Paints the last draw with what the picture's check items add.
+    void paintLastDraw();
     /// What the window does whenever it becomes active again after one of its own windows.
     void activated();
     /// A dialog failed in a way nothing recovers from: says so, then ends the program.
@@ -104,6 +108,7 @@ private:
     // stopped early, when no point is left to find. A clear keeps it.
     std::optional<Draw> lastDraw_;
     double visibilityMargin_m_ = defaultMargin_m;  // as the user last set it
+    bool pictureShowsDraw_ = false;                 // the last draw is what the picture shows: no clear since
 
     // The window's controls, by the names the program knows them by.
     EntryField* Text1 = nullptr;  // viewpoint latitude, DD.MMSSs
@@ -121,6 +126,8 @@ private:
     QAction* MNUDE = nullptr;
     QAction* MNUFA = nullptr;
     QAction* MNUFX = nullptr;
+    QAction* MNUGN = nullptr;  // check items of 画像: the names, the verdicts
+    QAction* MNUGH = nullptr;
     QAction* MNUAA = nullptr;
     QAction* MNUKV = nullptr;
     QAction* MNUKS = nullptr;

@@ -15,6 +15,11 @@ inline QColor edgeWhite() { return {255, 255, 255}; }
 /// The marker that points at a chosen point in the picture.
 inline QColor markBlue() { return {0, 0, 255}; }
 
+/// The leader from a point to its name in the picture.
+inline QColor leaderGrey() { return {128, 128, 128}; }
+/// The dark shade of an obstacle hundred (100 … 900) while the verdicts are shown.
+QColor obstacleShade(int hundred);
+
 /// Paints the widget's background (and its field base) in `colour`.
 void SetBackground(QWidget* widget, const QColor& colour);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -17,6 +18,10 @@ constexpr int border_px = 1;
 // The marker: a ring around the point, wide enough to see beside the lines it stands on.
 constexpr double markerRadius_px = 5;
 constexpr double markerPen_px = 2;
+
+// A dashed line: long enough dashes to read as a line, gaps wide enough to tell.
+constexpr qreal dash_px = 4;
+constexpr qreal dashGap_px = 3;
 
 // More than one picture's labels, few enough to keep.
 constexpr qsizetype largestLaidOutTexts = 64;
@@ -30,19 +35,31 @@ QRect DeviceBlock(QPoint pixel, qreal ratio)
                  QPoint(int(std::ceil((pixel.x() + 1) * ratio)) - 1, int(std::ceil((pixel.y() + 1) * ratio)) - 1));
 }
 
+// A one-pixel pen, dashed for a line of a point out of sight.
+QPen LinePenOf(const QColor& colour, bool dashed, qreal width, Qt::PenCapStyle cap)
+{
+    QPen pen(colour, width, dashed ? Qt::CustomDashLine : Qt::SolidLine, cap);
+    if (dashed)
+        pen.setDashPattern({dash_px, dashGap_px});
+    return pen;
+}
+
 }  // namespace
 
 // Compared by alternative without the variant's own comparison, which could throw in a destructor.
 bool PictureBox::sameDrawings(const std::vector<Drawing>& a, const std::vector<Drawing>& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Drawing& x, const Drawing& y) {
-        if (const auto* line = std::get_if<Line>(&x)) {
-            const auto* other = std::get_if<Line>(&y);
-            return other && *line == *other;
-        }
+    auto same = [](const auto& x, const Drawing& y) {
+        const auto* other = std::get_if<std::decay_t<decltype(x)>>(&y);
+        return other && x == *other;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const Drawing& x, const Drawing& y) {
+        if (const auto* line = std::get_if<Line>(&x))
+            return same(*line, y);
+        if (const auto* circle = std::get_if<Circle>(&x))
+            return same(*circle, y);
         const auto* text = std::get_if<Text>(&x);
-        const auto* other = std::get_if<Text>(&y);
-        return text && other && *text == *other;
+        return text && same(*text, y);
     });
 }
 
@@ -122,32 +139,36 @@ PictureBox::Drawer::~Drawer()
     picture_.update();
 }
 
-void PictureBox::Drawer::line(double x1_twips, double y1_twips, double x2_twips, double y2_twips, const QColor& colour)
+void PictureBox::Drawer::add(const Drawing& drawing)
 {
-    const Drawing line = Line{QPoint(TwipsToPixels(x1_twips), TwipsToPixels(y1_twips)),
-                              QPoint(TwipsToPixels(x2_twips), TwipsToPixels(y2_twips)), colour};
     if (wholePicture_) {
-        drawn_.push_back(line);
+        drawn_.push_back(drawing);
         return;
     }
-    picture_.paint(*imagePainter_, picture_.image_, line);
+    picture_.paint(*imagePainter_, picture_.image_, drawing);
     if (screenPainter_)
-        picture_.paint(*screenPainter_, picture_.screenImage_, line);
-    picture_.drawings_.push_back(line);
+        picture_.paint(*screenPainter_, picture_.screenImage_, drawing);
+    picture_.drawings_.push_back(drawing);
+}
+
+void PictureBox::Drawer::line(double x1_twips, double y1_twips, double x2_twips, double y2_twips, const QColor& colour,
+                              bool dashed)
+{
+    add(Line{QPoint(TwipsToPixels(x1_twips), TwipsToPixels(y1_twips)),
+             QPoint(TwipsToPixels(x2_twips), TwipsToPixels(y2_twips)), colour, dashed});
 }
 
 void PictureBox::Drawer::text(double x_twips, double y_twips, const QString& text)
 {
-    const Drawing drawn = Text{QPoint(TwipsToPixels(x_twips), TwipsToPixels(y_twips)), text};
-    if (wholePicture_) {
-        drawn_.push_back(drawn);
-        return;
-    }
-    picture_.paint(*imagePainter_, picture_.image_, drawn);
-    if (screenPainter_)
-        picture_.paint(*screenPainter_, picture_.screenImage_, drawn);
-    picture_.drawings_.push_back(drawn);
+    add(Text{QPoint(TwipsToPixels(x_twips), TwipsToPixels(y_twips)), text});
 }
+
+void PictureBox::Drawer::circle(double x_twips, double y_twips, int radius_px, const QColor& colour, bool filled)
+{
+    add(Circle{QPoint(TwipsToPixels(x_twips), TwipsToPixels(y_twips)), radius_px, colour, filled});
+}
+
+QSizeF PictureBox::textSize(const QString& text) const { return laidOut(text).size(); }
 
 void PictureBox::paint(QPainter& painter, QImage& target, const Drawing& drawing) const
 {
@@ -160,7 +181,7 @@ void PictureBox::paint(QPainter& painter, QImage& target, const Drawing& drawing
             // One pixel of the image is one of the device: it is read and put back as such.
             const bool lastInside = target.rect().contains(line->to);
             const QRgb under = lastInside ? target.pixel(line->to) : QRgb();
-            painter.setPen(QPen(line->colour, 0));
+            painter.setPen(LinePenOf(line->colour, line->dashed, 0, Qt::SquareCap));
             painter.drawLine(line->from, line->to);
             if (lastInside) {
                 painter.setPen(QPen(QColor::fromRgb(under), 0));
@@ -171,7 +192,7 @@ void PictureBox::paint(QPainter& painter, QImage& target, const Drawing& drawing
         const QRect last = DeviceBlock(line->to, ratio).intersected(target.rect());
         const QImage under = last.isEmpty() ? QImage() : target.copy(last);
         // One pixel of the image wide, along the middle of its device pixels.
-        painter.setPen(QPen(line->colour, 1, Qt::SolidLine, Qt::SquareCap));
+        painter.setPen(LinePenOf(line->colour, line->dashed, 1, Qt::SquareCap));
         const QPointF middle(0.5, 0.5);
         painter.drawLine(QPointF(line->from) + middle, QPointF(line->to) + middle);
         if (!under.isNull()) {
@@ -181,6 +202,12 @@ void PictureBox::paint(QPainter& painter, QImage& target, const Drawing& drawing
             painter.drawImage(last.topLeft(), under);
             painter.restore();
         }
+    } else if (const auto* circle = std::get_if<Circle>(&drawing)) {
+        // Around the middle of the point's pixel, as crisp as the lines.
+        painter.setPen(QPen(circle->colour, ratio == 1 ? 0 : 1));
+        painter.setBrush(circle->filled ? QBrush(circle->colour) : QBrush(Qt::NoBrush));
+        painter.drawEllipse(QPointF(circle->centre) + QPointF(0.5, 0.5), circle->radius_px, circle->radius_px);
+        painter.setBrush(Qt::NoBrush);
     } else if (const auto* text = std::get_if<Text>(&drawing)) {
         painter.setPen(foreground_);
         painter.setFont(font_);

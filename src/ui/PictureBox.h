@@ -22,14 +22,22 @@ class PictureBox : public QFrame {
     struct Line {
         QPoint from, to;  // pixels of the persistent image
         QColor colour;
+        bool dashed = false;
         bool operator==(const Line&) const = default;
+    };
+    struct Circle {
+        QPoint centre;
+        int radius_px = 0;
+        QColor colour;
+        bool filled = false;
+        bool operator==(const Circle&) const = default;
     };
     struct Text {
         QPoint topLeft;
         QString text;
         bool operator==(const Text&) const = default;
     };
-    using Drawing = std::variant<Line, Text>;
+    using Drawing = std::variant<Line, Text, Circle>;
 
 public:
     /// A picture box of `width_twips` × `height_twips` outside, with a one-pixel border.
@@ -49,10 +57,14 @@ public:
         ~Drawer();
         Drawer(const Drawer&) = delete;
         Drawer& operator=(const Drawer&) = delete;
-        void line(double x1_twips, double y1_twips, double x2_twips, double y2_twips, const QColor& colour);
+        void line(double x1_twips, double y1_twips, double x2_twips, double y2_twips, const QColor& colour,
+                  bool dashed = false);
         void text(double x_twips, double y_twips, const QString& text);
+        /// A one-pixel ring, or a disc, of `radius_px` around the point's pixel.
+        void circle(double x_twips, double y_twips, int radius_px, const QColor& colour, bool filled);
 
     private:
+        void add(const Drawing& drawing);
         friend class PictureBox;
         Drawer(PictureBox& picture, bool wholePicture);
         void startPainting();
@@ -67,6 +79,9 @@ public:
     /// drawn is painted once the drawer goes out of scope, or, when it is what
     /// the picture already shows, only the marker goes as with a clear.
     Drawer redrawer() { return Drawer(*this, true); }
+
+    /// The size (px) `text` takes when drawn in the picture's font.
+    QSizeF textSize(const QString& text) const;
 
     /// The persistent image, one pixel per 15 twips whatever the screen: what is saved.
     const QImage& image() const { return image_; }

@@ -3,8 +3,12 @@
 #include "ui/Twips.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,8 +87,20 @@ private:
             window_->setFixedSize(client);
         else
             window_->resize(client);
-        if (place && window_->frameGeometry().topLeft() != outer_.topLeft())
-            window_->move(outer_.topLeft());  // a window's position is that of its frame
+        if (!place)
+            return;
+        const QPoint at = FitOnScreen(QRect(outer_.topLeft(), window_->size() + Total(frame)), availableArea());
+        if (window_->frameGeometry().topLeft() != at)
+            window_->move(at);  // a window's position is that of its frame
+    }
+
+    // Of the screen the laid-out rectangle lies on, else the window's own.
+    QRect availableArea() const
+    {
+        const QScreen* screen = QGuiApplication::screenAt(outer_.center());
+        if (!screen)
+            screen = window_->screen();
+        return screen ? screen->availableGeometry() : QRect();
     }
 
     QWidget* window_;
@@ -101,6 +117,17 @@ QSize ClientSizeFor(QSize outer, QSize frame, QSize controls, int margin)
     auto side = [margin](int inside, int needed) { return inside >= needed ? inside : needed + margin; };
     return {side(outer.width() - frame.width(), controls.width()),
             side(outer.height() - frame.height(), controls.height())};
+}
+
+QPoint FitOnScreen(const QRect& outer, const QRect& available)
+{
+    if (available.isEmpty())
+        return outer.topLeft();
+    auto side = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return {side(outer.left(), outer.width(), available.left(), available.width()),
+            side(outer.top(), outer.height(), available.top(), available.height())};
 }
 
 void PlaceWindow(QWidget* window, const OuterRect_twips& outer, Border border)

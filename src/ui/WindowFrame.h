@@ -17,13 +17,20 @@ struct OuterRect_twips {
 enum class Border { Fixed, Sizable };
 
 /// Places `window` so that its outer frame is `outer` wherever the window
-/// manager tells its frame (on every showing, as soon as the frame is known).
+/// manager tells its frame (on every showing, as soon as the frame is known),
+/// moved as FitOnScreen moves it where it would leave its screen's available area.
 /// The client area is what the frame leaves inside, unless that would clip a
 /// control: then the client grows to hold every control, with the margin the
 /// window keeps on its left, and the frame grows with it. The minimum a
 /// window needs is its minimum size hint when it has one (a main window with
 /// its menu bar), else the extent of its controls.
 void PlaceWindow(QWidget* window, const OuterRect_twips& outer, Border border);
+
+/// Where a window whose outer rectangle is `outer` goes on a screen whose
+/// available area is `available`: where it is when it fits; else moved in,
+/// never resized, just far enough, its top-left corner on the screen when
+/// it is larger than the area.
+QPoint FitOnScreen(const QRect& outer, const QRect& available);
 
 enum class FrameButtons { CloseOnly, WithMinMax };
 
