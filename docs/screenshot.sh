@@ -2,7 +2,9 @@
 # Makes docs/main-window.png: starts kzpano under Xvfb in samples/, opens
 # takao-fuji.kzd through the program's own dialog by keyboard, draws, and
 # photographs the main window; then docs/visibility-window.png: the
-# visibility window beside it with 剣ヶ峰 chosen and marked in the picture.
+# visibility window beside it with 剣ヶ峰 chosen and marked in the picture;
+# then docs/names.png and docs/names-verdicts.png: the picture with 山名を表示,
+# then with 見え方を表示 as well.
 # Re-run it after changing the windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,3 +43,11 @@ eval "$(xdotool getwindowgeometry --shell "$visibility")"
 right=$((X + WIDTH)) top=$((Y < top ? Y : top)) bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
 import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage docs/visibility-window.png
 echo "wrote docs/visibility-window.png"
+
+keys Escape                        # the visibility window closes; the ring goes with the next paint
+keys alt+g n                       # 画像 → 山名を表示
+import -window "$window" docs/names.png
+echo "wrote docs/names.png"
+keys alt+g h                       # 画像 → 見え方を表示, the names still on
+import -window "$window" docs/names-verdicts.png
+echo "wrote docs/names-verdicts.png"
