@@ -1,0 +1,95 @@
+// Every window the program opens lies on the screen's available area: where
+// its layout puts it when that fits, else moved in, never resized. Run
+// also on screens of 1024 × 768 and 1366 × 768 (see tests/CMakeLists.txt).
+
+#include "analysis/AnalysisTesting.h"
+#include "layout/Twips.h"
+#include "ui/WindowFrame.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct FitCase {
+    const char* what;
+    QRect outer;
+    QPoint at;
+};
+
+TEST(FitOnScreen, MovesAWindowInOnlyAsFarAsItLeavesTheArea)
+{
+    const QRect available(0, 0, 1024, 740);  // a panel takes the bottom 28 pixels
+    const FitCase cases[] = {
+        {"inside: where it is", {40, 92, 724, 430}, {40, 92}},
+        {"the visibility window beyond the right edge", {544, 92, 648, 460}, {376, 92}},
+        {"beyond the bottom", {60, 400, 700, 520}, {60, 220}},
+        {"beyond the left and the top", {-30, -10, 300, 200}, {0, 0}},
+        {"wider than the area: its left edge on the screen", {200, 50, 1300, 300}, {0, 50}},
+    };
+    for (const FitCase& c : cases)
+        EXPECT_EQ(FitOnScreen(c.outer, available), c.at) << c.what;
+    EXPECT_EQ(FitOnScreen({544, 92, 648, 460}, QRect(0, 0, 1366, 740)), QPoint(544, 92)) << "a wider screen";
+    EXPECT_EQ(FitOnScreen({544, 92, 648, 460}, QRect(100, 0, 1024, 768)), QPoint(476, 92)) << "a second screen";
+}
+
+class WindowsOnScreen : public AnalysisTest {
+protected:
+    void SetUp() override
+    {
+        AnalysisTest::SetUp();
+        available = window->screen()->availableGeometry();
+        // The run on a screen of a given size says which; the others run on the platform's own.
+        if (const QByteArray wanted = qgetenv("KZPANO_TEST_SCREEN"); !wanted.isEmpty()) {
+            ASSERT_EQ(QString::number(available.width()) + u'x' + QString::number(available.height()),
+                      QString::fromLatin1(wanted));
+        }
+    }
+
+    // The window a command shows, measured once it is framed, then closed.
+    void expectOnScreen(const char* which, const OuterRect_twips& laidOut, const std::function<void()>& command)
+    {
+        bool seen = false;
+        WhenModalShows([&](QWidget* modal) {
+            seen = true;
+            QTest::qWait(20);  // the frame's correction comes a moment after the show
+            expectPlaced(which, modal, laidOut);
+            modal->close();
+        });
+        command();
+        EXPECT_TRUE(seen) << which;
+    }
+
+    void expectPlaced(const char* which, QWidget* shown, const OuterRect_twips& laidOut) const
+    {
+        const QRect frame = shown->frameGeometry();
+        EXPECT_TRUE(available.contains(frame)) << which << " at " << frame.x() << "," << frame.y() << " "
+                                               << frame.width() << "×" << frame.height();
+        const QRect wanted(TwipPosition(laidOut.left, laidOut.top), frame.size());
+        if (available.contains(wanted)) {
+            EXPECT_EQ(frame.topLeft(), wanted.topLeft()) << which << " stays where its layout puts it";
+        }
+        EXPECT_GE(frame.width(), TwipsToPixels(laidOut.width)) << which << " is not shrunk";
+    }
+
+    QRect available;
+};
+
+TEST_F(WindowsOnScreen, EveryWindowOpensOnTheScreenAndWhereItsLayoutPutsItWhenThatFits)
+{
+    QTest::qWait(20);
+    expectPlaced("Form1", window.get(), {600, 1380, 10860, 6405});
+    expectOnScreen("Form2", {1095, 1575, 5355, 4125}, [&] { trigger("MNUAA"); });
+    expectOnScreen("frmFO", {1065, 1860, 8280, 4560}, [&] { trigger("MNUFO"); });
+    drawSample(QStringLiteral("takao-fuji.kzd"));
+    expectOnScreen("Form3", {8160, 1095, 3630, 4485}, [&] { clickPicture(Qt::RightButton, 3950, 700); });
+    expectOnScreen("見え方の判定", {8160, 1380, 9720, 6900}, [&] { trigger("MNUKV"); });
+    expectOnScreen("太陽・月の重なり", {900, 1500, 10620, 7800}, [&] { trigger("MNUKS"); });
+    expectOnScreen("データの点検", {900, 1500, 10620, 7440}, [&] { trigger("MNUKC"); });
+}
+
+}  // namespace
