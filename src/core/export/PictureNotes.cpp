@@ -175,9 +175,10 @@ private:
             if (!lined_[size_t(number)] || DisplayName(table[number]).isEmpty())
                 continue;
             int highest = number;
-            while (number + 1 <= lastTargetNumber && lined_[size_t(number + 1)] && !table[number + 1].isEmpty()
-                   && DisplayName(table[number + 1]) == DisplayName(table[number])) {
-                ++number;
+            for (int next = number + 1; next <= lastTargetNumber && lined_[size_t(next)]
+                 && DisplayName(table[next]) == DisplayName(table[number]);
+                 ++next) {
+                number = next;
                 if (table[number].apparentHeight > table[highest].apparentHeight)
                     highest = number;
             }
