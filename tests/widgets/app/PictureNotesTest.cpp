@@ -3,9 +3,11 @@
 
 #include "analysis/AnalysisTesting.h"
 
+#include "analysis/VisibilityWindow.h"
 #include "draw/Draw.h"
 #include "export/PictureNotes.h"
 #include "painting/PanoramaPainter.h"
+#include "ui/EntryField.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -202,6 +204,20 @@ TEST_F(PictureNotesTest, VerdictsShadeTheHundredsWithALegendRowAndDashWhatCannot
     }
     EXPECT_GT(dashedHalves, 0) << "the sample has hidden points on its ridges";
     EXPECT_EQ(bitmapImage(savedBitmap(QStringLiteral("verdicts.bmp"))), picture());
+}
+
+TEST_F(PictureNotesTest, TheVerdictsShownFollowTheMarginSetInTheVisibilityWindow)
+{
+    drawSample(QStringLiteral("takao-fuji.kzd"));
+    check("MNUGH", true);
+    const QImage atTen = picture();
+    ASSERT_TRUE(inWindow<VisibilityWindow>(
+        "MNUKV", [](VisibilityWindow* shown) { Find<EntryField>(shown, "txtMargin")->setText(QStringLiteral("500")); }));
+    EXPECT_NE(picture(), atTen) << "a margin of 500 m makes more points marginal";
+    const Draw draw = lastDraw();
+    PictureBox fresh(nullptr, 7020, 5025, backgroundColour, GothicFont(9.75));
+    PaintDraw(fresh.canvas(), draw, {false, true}, VerdictsOf(draw, 500));
+    EXPECT_EQ(picture(), fresh.image());
 }
 
 }  // namespace
