@@ -101,7 +101,7 @@ protected:
 struct TodaysPicture {
     const char* sample;
     const char* zoomButton;  ///< none: the draw command itself
-    const char* sha256;      ///< of the bitmap saved before the check items came
+    const char* sha256;      ///< of the bitmap saved before the check items came (IPAGothic, Debian 12)
 };
 
 TEST_F(PictureNotesTest, WithBothItemsOffThePictureAndItsBitmapAreTodays)
