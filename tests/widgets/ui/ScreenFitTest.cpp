@@ -85,11 +85,14 @@ TEST_F(WindowsOnScreen, EveryWindowOpensOnTheScreenAndWhereItsLayoutPutsItWhenTh
     expectPlaced("Form1", window.get(), {600, 1380, 10860, 6405});
     expectOnScreen("Form2", {1095, 1575, 5355, 4125}, [&] { trigger("MNUAA"); });
     expectOnScreen("frmFO", {1065, 1860, 8280, 4560}, [&] { trigger("MNUFO"); });
+    expectOnScreen("frmFA", {1065, 1875, 8280, 4560}, [&] { trigger("MNUFA"); });
+    expectOnScreen("frmFI", {1065, 1860, 8280, 4560}, [&] { trigger("MNUFI"); });
     drawSample(QStringLiteral("takao-fuji.kzd"));
     expectOnScreen("Form3", {8160, 1095, 3630, 4485}, [&] { clickPicture(Qt::RightButton, 3950, 700); });
     expectOnScreen("見え方の判定", {8160, 1380, 9720, 6900}, [&] { trigger("MNUKV"); });
     expectOnScreen("太陽・月の重なり", {900, 1500, 10620, 7800}, [&] { trigger("MNUKS"); });
     expectOnScreen("データの点検", {900, 1500, 10620, 7440}, [&] { trigger("MNUKC"); });
+    expectOnScreen("frmFX", {1065, 1875, 8280, 4560}, [&] { trigger("MNUKX"); });
 }
 
 }  // namespace
