@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QShowEvent>
 
 #include <map>
@@ -177,6 +178,12 @@ void VisibilityWindow::sayOutsidePicture(int number)
 void VisibilityWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Shown again: the field says the margin the list is judged with, not a half-typed one.
+    if (!IsNumericText(txtMargin->text()) || LeadingNumber(txtMargin->text()) != margin_m_) {
+        const QSignalBlocker quiet(txtMargin);
+        txtMargin->setText(GeneralForm(margin_m_));
+        lblSummary->setText(summary_);
+    }
     markChosen();  // a draw or a clear since the last showing took the mark away
 }
 

@@ -471,6 +471,7 @@ void Form1::JudgeVisibility()
         return;
     if (!visibilityWindow_) {
         visibilityWindow_ = new VisibilityWindow(this, visibilityMargin_m_);
+        connect(visibilityWindow_, &QDialog::finished, this, &Form1::activated);
         connect(visibilityWindow_, &VisibilityWindow::pointChosen, this, &Form1::markPoint);
         connect(visibilityWindow_, &VisibilityWindow::marginChanged, this,
                 [this](double margin_m) { visibilityMargin_m_ = margin_m; });
@@ -496,8 +497,10 @@ void Form1::FindSunAndMoon()
 {
     if (refusedWithoutDraw())
         return;
-    if (!alignmentWindow_)
+    if (!alignmentWindow_) {
         alignmentWindow_ = new AlignmentWindow(this);
+        connect(alignmentWindow_, &QDialog::finished, this, &Form1::activated);
+    }
     alignmentWindow_->showDraw(lastDraw_);
     bringUp(alignmentWindow_);
 }
@@ -506,8 +509,10 @@ void Form1::CheckDataFile()
 {
     if (refusedWithoutDataFile())
         return;
-    if (!dataCheckWindow_)
+    if (!dataCheckWindow_) {
         dataCheckWindow_ = new DataCheckWindow(this);
+        connect(dataCheckWindow_, &QDialog::finished, this, &Form1::activated);
+    }
     if (checkIntoWindow())
         bringUp(dataCheckWindow_);
     else

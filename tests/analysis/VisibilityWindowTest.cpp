@@ -79,7 +79,7 @@ TEST_F(VisibilityWindowTest, ListsWhatKzpanoTableJudgesAtEachMarginAndKeepsTheMa
     drawSample(takao);
     const char* margins[] = {"10", "0", "100"};  // the first as the window opens
     const bool came = inWindow<VisibilityWindow>("MNUKV", [&](VisibilityWindow* shown) {
-        auto* list = Find<ListTable>(shown, "lstPoints");
+        auto* list = Find<AnalysisList>(shown, "lstPoints");
         for (const char* margin : margins) {
             SCOPED_TRACE(margin);
             Find<EntryField>(shown, "txtMargin")->setText(QString::fromLatin1(margin));
@@ -120,7 +120,7 @@ TEST_F(VisibilityWindowTest, AMarginThatIsNoMarginLeavesTheListAsItWas)
     } cases[] = {{"", false}, {"-5", true}, {"2000000", true}, {"abc", false}};
     inWindow<VisibilityWindow>("MNUKV", [&](VisibilityWindow* shown) {
         auto* margin = Find<EntryField>(shown, "txtMargin");
-        auto* list = Find<ListTable>(shown, "lstPoints");
+        auto* list = Find<AnalysisList>(shown, "lstPoints");
         margin->setText(QStringLiteral("100"));
         const QStringList judged = ColumnOf(list, VerdictColumn);
         ASSERT_EQ(judged.count(QStringLiteral("ぎりぎり")), 4) << "as kzpano-table --margin 100";
@@ -153,7 +153,7 @@ TEST_F(VisibilityWindowTest, OpensWithTheTargetsFirstAndSortsByAColumnEachWayWit
 {
     drawSample(takao);
     inWindow<VisibilityWindow>("MNUKV", [&](VisibilityWindow* shown) {
-        auto* list = Find<ListTable>(shown, "lstPoints");
+        auto* list = Find<AnalysisList>(shown, "lstPoints");
         auto number = [](const QString& c) { return c.toDouble(); };
         const QStringList numbers = ColumnOf(list, Number);
         EXPECT_TRUE(InOrder(numbers, number, true));
@@ -209,10 +209,10 @@ TEST_F(VisibilityWindowTest, ChoosingARowRingsItsPointOnTheScreenButNeverInTheIm
         EXPECT_EQ(picture(), drawn) << when << ": the image holds only what was drawn";
     };
     inWindow<VisibilityWindow>("MNUKV", [&](VisibilityWindow* shown) {
-        auto* list = Find<ListTable>(shown, "lstPoints");
+        auto* list = Find<AnalysisList>(shown, "lstPoints");
         const int row = int(ColumnOf(list, Number).indexOf(QStringLiteral("6")));
         ASSERT_GE(row, 0);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row, Name)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, Name)).center());
         expectRingAroundTheSummit("while the window is up");
     });
     expectRingAroundTheSummit("after the window has closed");
@@ -225,7 +225,7 @@ TEST_F(VisibilityWindowTest, ChoosingARowRingsItsPointOnTheScreenButNeverInTheIm
     for (const auto& [what, item] : removers) {
         SCOPED_TRACE(what);
         inWindow<VisibilityWindow>("MNUKV",
-                                   [&](VisibilityWindow* shown) { Find<ListTable>(shown, "lstPoints")->choose(6); });
+                                   [&](VisibilityWindow* shown) { Find<AnalysisList>(shown, "lstPoints")->choose(6); });
         ASSERT_FALSE(BluePixels(shownPicture()).isEmpty());
         trigger(item);
         EXPECT_TRUE(BluePixels(shownPicture()).isEmpty());
