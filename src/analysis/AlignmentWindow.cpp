@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr OuterRect_twips outerRect{900, 1500, 10620, 7800};
+// Below the main window, a little to the right of the visibility window, so that both can be found.
+constexpr OuterRect_twips outerRect{900, 7860, 10620, 7800};
 constexpr double windowFont_pt = 9.75;
 
 // The years and dates the fields take: those the search and a four-digit year can both hold.
@@ -184,10 +185,10 @@ void AlignmentWindow::createControls()
                                            {QStringLiteral("時刻"), 900, Qt::AlignLeft},
                                            {QStringLiteral("天体"), 600, Qt::AlignLeft},
                                            {QStringLiteral("出入り"), 900, Qt::AlignLeft},
-                                           {QStringLiteral("方位（度）"), 900, Qt::AlignRight},
-                                           {QStringLiteral("高度（度）"), 900, Qt::AlignRight},
-                                           {QStringLiteral("ずれ（分）"), 900, Qt::AlignRight},
-                                           {QStringLiteral("視半径（分）"), 1080, Qt::AlignRight},
+                                           {QStringLiteral("方位（度）"), 1140, Qt::AlignRight},
+                                           {QStringLiteral("高度（度）"), 1140, Qt::AlignRight},
+                                           {QStringLiteral("ずれ（分）"), 1140, Qt::AlignRight},
+                                           {QStringLiteral("視半径（分）"), 1320, Qt::AlignRight},
                                            {QStringLiteral("重なり"), 780, Qt::AlignHCenter},
                                            {QStringLiteral("輝面比"), 720, Qt::AlignRight},
                                        }),

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr OuterRect_twips outerRect{900, 1500, 10620, 7440};
+// Below the main window, as the other analyses.
+constexpr OuterRect_twips outerRect{1200, 7860, 10620, 7440};
 constexpr double windowFont_pt = 9.75;
 
 // Sorting by line sorts by column within it: no line holds this many characters.

@@ -25,8 +25,9 @@
 
 namespace {
 
-// Beside the picture, level with the main window: the marker stays in sight.
-constexpr OuterRect_twips outerRect{8160, 1380, 9720, 6900};
+// Below the main window, level with its left edge: the picture, its marker, the fields and the
+// zoom buttons stay in sight while the window is up.
+constexpr OuterRect_twips outerRect{600, 7860, 10920, 6900};
 constexpr double windowFont_pt = 9.75;
 
 // Decimals of the columns: finer than the data's own accuracy, as the other lists.
@@ -102,25 +103,25 @@ VisibilityWindow::VisibilityWindow(QWidget* parent, double margin_m)
     AddSunkenEdge(this, 2160, 210, 900, 360);
     Named(AddLabel(this, QStringLiteral("m"), 3180, 255, 300, 300), "Label2");
     lblDraw = Named(AddLabel(this, QString(), 3660, 255, 5700, 300), "lblDraw");
-    lblSensitivity = Named(AddLabel(this, QString(), 240, 705, 9120, 300, captionBlue()), "lblSensitivity");
+    lblSensitivity = Named(AddLabel(this, QString(), 240, 705, 10320, 300, captionBlue()), "lblSensitivity");
 
     lstPoints = Named(new AnalysisList(this,
                                        {
                                            {QStringLiteral("番号"), 600, Qt::AlignRight},
                                            {QStringLiteral("山名"), 1740, Qt::AlignLeft},
-                                           {QStringLiteral("方位（度）"), 900, Qt::AlignRight},
-                                           {QStringLiteral("距離（km）"), 900, Qt::AlignRight},
-                                           {QStringLiteral("仰角（度）"), 900, Qt::AlignRight},
+                                           {QStringLiteral("方位（度）"), 1200, Qt::AlignRight},
+                                           {QStringLiteral("距離（km）"), 1200, Qt::AlignRight},
+                                           {QStringLiteral("仰角（度）"), 1200, Qt::AlignRight},
                                            {QStringLiteral("判定"), 1440, Qt::AlignLeft},
                                            {QStringLiteral("遮る線"), 900, Qt::AlignLeft},
-                                           {QStringLiteral("余裕（m）"), 900, Qt::AlignRight},
+                                           {QStringLiteral("余裕（m）"), 1200, Qt::AlignRight},
                                            {QStringLiteral("感度"), 540, Qt::AlignHCenter},
                                        }),
                       "lstPoints");
-    lstPoints->setGeometry(TwipRect(240, 1110, 9120, 4710));
+    lstPoints->setGeometry(TwipRect(240, 1110, 10320, 4710));
 
-    lblSummary = Named(AddLabel(this, QString(), 240, 6000, 7440, 300), "lblSummary");
-    cmdClose = Named(AddButton(this, QStringLiteral("閉じる(&C)"), 7860, 5955, 1500, 420), "cmdClose");
+    lblSummary = Named(AddLabel(this, QString(), 240, 6000, 8640, 300), "lblSummary");
+    cmdClose = Named(AddButton(this, QStringLiteral("閉じる(&C)"), 9060, 5955, 1500, 420), "cmdClose");
     cmdClose->setAutoDefault(false);
     PlaceWindow(this, outerRect, Border::Fixed);
 

@@ -234,3 +234,81 @@ TEST_F(AlignmentWindowTest, ALongSearchShowsItsProgressAndItsCancelKeepsWhatWasF
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AlignmentWindowTest, ADateIsTakenAsItIsTypedInOneTabStopEach)
+{
+    drawSample(takao);
+    auto* shown = shownAfter<AlignmentWindow>("MNUKS");
+    ASSERT_NE(shown, nullptr);
+    auto* from = Find<QLineEdit>(shown, "txtFrom");
+    auto* to = Find<QLineEdit>(shown, "txtTo");
+    const struct {
+        const char* typed;
+        const char* taken;
+    } cases[] = {
+        {"20000101", "2000-01-01"},    // the digits alone
+        {"2000-01-01", "2000-01-01"},  // with the hyphens typed too
+        {"21001231", "2100-12-31"},    // a year past this one, as typed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (QLineEdit* field : {from, to}) {
+            field->setFocus(Qt::TabFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(field->text(), QString::fromLatin1(c.taken));
+        }
+    }
+    EXPECT_TRUE(Find<QRadioButton>(shown, "optRange")->isChecked()) << "typing a date chooses the dates";
+
+    // One Tab stop each: from the start date to the end date, then on to the body.
+    from->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(from, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), to);
+    QTest::keyClick(to, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Find<QComboBox>(shown, "cboBody"));
+
+    // Searched as typed: a fortnight of sunsets on 剣ヶ峰, as kzpano-align lists them.
+    from->setText(QStringLiteral("2026-12-16"));
+    to->setText(QStringLiteral("2026-12-27"));
+    Find<QComboBox>(shown, "cboBody")->setCurrentIndex(0);
+    Find<QComboBox>(shown, "cboEvent")->setCurrentIndex(1);
+    Find<QPushButton>(shown, "cmdSearch")->click();
+    EXPECT_EQ(Find<AnalysisList>(shown, "lstCrossings")->shownRows(), 12);
+    shown->close();
+}
+
+TEST_F(AlignmentWindowTest, ADateThatIsNoneOrOutsideTheRangeIsRefusedAndNothingIsSearched)
+{
+    drawSample(takao);
+    const QString refusal = QStringLiteral("日付は 0100-01-01～9999-12-31 の範囲で、年-月-日の形に入れて下さい");
+    const struct {
+        const char* from;
+        const char* to;
+        const char* refusedIn;
+    } cases[] = {
+        {"0099-12-31", "2026-01-01", "txtFrom"},  // before the first year
+        {"2026-02-30", "2026-03-01", "txtFrom"},  // no such day
+        {"2026-01-01", "2026-13-01", "txtTo"},    // no such month
+        {"2026-01-01", "2026-01", "txtTo"},       // not typed to its end
+    };
+    inWindow<AlignmentWindow>("MNUKS", [&](AlignmentWindow* shown) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.from) + " " + c.to);
+            Find<QLineEdit>(shown, "txtFrom")->setText(QString::fromLatin1(c.from));
+            Find<QLineEdit>(shown, "txtTo")->setText(QString::fromLatin1(c.to));
+            Find<QRadioButton>(shown, "optRange")->setChecked(true);
+            SeenMessage seen;
+            AnswerNextMessage(seen);
+            Find<QPushButton>(shown, "cmdSearch")->click();
+            EXPECT_EQ(seen.text, refusal);
+            EXPECT_EQ(seen.title, QStringLiteral("エラーメッセージ"));
+            EXPECT_EQ(Find<AnalysisList>(shown, "lstCrossings")->shownRows(), 0) << "nothing searched";
+            EXPECT_EQ(shown->focusWidget(), Find<QLineEdit>(shown, c.refusedIn)) << "back in the field";
+        }
+    });
+}
+
+}  // namespace

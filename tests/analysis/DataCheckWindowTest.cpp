@@ -6,10 +6,13 @@
 #include "analysis/DataCheckWindow.h"
 #include "command/CommandTesting.h"
 
+#include <QDir>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -165,6 +168,63 @@ TEST_F(DataCheckWindowTest, ShowsEachControlOfAQuotedNameAsOneReplacementCharact
             EXPECT_TRUE(messages.contains(u'「' + name.dataFile + u'」')) << name.terminal.toStdString();
     });
     EXPECT_TRUE(came);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataCheckWindowTest, ALongMessageWrapsInTheListAndInTheLineShownNothingIsCut)
+{
+    // A name long enough that its finding's message takes more than one line of the list.
+    QStringList lines = brokenLines;
+    lines << QStringLiteral("%1 35.2000 139.1000 x &500").arg(QString(40, u'山'));
+    openData(QStringLiteral("long.kzd"), lines);
+    ASSERT_TRUE(focusBackIn("Text1"));
+    inWindow<DataCheckWindow>("MNUKC", [&](DataCheckWindow* shown) {
+        auto* list = Find<AnalysisList>(shown, "lstFindings");
+        const int oneLine = list->verticalHeader()->defaultSectionSize();
+        int wrapped = -1;
+        for (int row = 0; row < list->shownRows(); ++row) {
+            const QString message = list->textAt(row, Message);
+            const int needed = list->fontMetrics()
+                                   .boundingRect(QRect(0, 0, list->columnWidth(Message) - 8, 100000),
+                                                 Qt::TextWordWrap, message)
+                                   .height();
+            EXPECT_GE(list->rowHeight(row), needed) << message.toStdString();
+            if (needed > oneLine)
+                wrapped = row;
+        }
+        ASSERT_GE(wrapped, 0) << "a message that wraps";
+        EXPECT_GT(list->rowHeight(wrapped), oneLine);
+
+        // The row keeps its height when a sort moves it.
+        const QString message = list->textAt(wrapped, Message);
+        ClickHeader(list, Message);
+        const int moved = int(ColumnOf(list, Message).indexOf(message));
+        EXPECT_EQ(list->rowHeight(moved), list->rowHeight(wrapped == moved ? wrapped : moved));
+        EXPECT_GT(list->rowHeight(moved), oneLine);
+
+        list->setCurrentIndex(list->model()->index(moved, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        auto* pane = Find<QTextEdit>(shown, "txtLine");
+        EXPECT_EQ(pane->document()->findBlockByNumber(1).text(), message);
+        EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0) << "the pane wraps instead of running off";
+    });
+}
+
+TEST_F(DataCheckWindowTest, ThePathIsShownCleaned)
+{
+    openData(QStringLiteral("broken.kzd"), brokenLines);
+    ASSERT_TRUE(focusBackIn("Text1"));
+    // Chosen by a path with a detour, as the open dialog may hand it on.
+    QDir(files.path(QString())).mkdir(QStringLiteral("sub"));
+    open(QStringLiteral("sub/../broken.kzd"));
+    ASSERT_TRUE(focusBackIn("Text1"));
+    inWindow<DataCheckWindow>("MNUKC", [&](DataCheckWindow* shown) {
+        EXPECT_EQ(Find<QLabel>(shown, "lblFile")->text(),
+                  QStringLiteral("データファイル：") + QDir::cleanPath(files.path(QStringLiteral("broken.kzd"))));
+    });
 }
 
 }  // namespace

@@ -233,3 +233,96 @@ TEST_F(VisibilityWindowTest, ChoosingARowRingsItsPointOnTheScreenButNeverInTheIm
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the row shown at `row` lies within the list's viewport.
+bool RowInView(const AnalysisList* list, int row)
+{
+    return list->viewport()->rect().intersects(list->visualRect(list->model()->index(row, 0)));
+}
+
+TEST_F(VisibilityWindowTest, CtrlShiftArrowsChooseTheSortColumnAndOrderAndTheChosenRowStaysInView)
+{
+    drawSample(takao);
+    auto* shown = shownAfter<VisibilityWindow>("MNUKV");
+    ASSERT_NE(shown, nullptr);
+    auto* list = Find<AnalysisList>(shown, "lstPoints");
+    list->choose(103);  // an obstacle, below the targets
+    auto number = [](const QString& c) { return c.toDouble(); };
+    const struct {
+        Qt::Key key;
+        Column column;
+        bool ascending;
+    } steps[] = {
+        {Qt::Key_Down, Number, false},  // the order, the column stays
+        {Qt::Key_Right, Name, false},   // the next column, the order stays
+        {Qt::Key_Right, Azimuth, false},
+        {Qt::Key_Up, Azimuth, true},
+        {Qt::Key_Left, Name, true},
+        {Qt::Key_Left, Number, true},
+        {Qt::Key_Left, Number, true},  // no column before the first
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(int(step.column));
+        QTest::keyClick(list, step.key, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(list->horizontalHeader()->sortIndicatorSection(), step.column);
+        EXPECT_EQ(list->horizontalHeader()->sortIndicatorOrder(),
+                  step.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        if (step.column != Name)  // names sort as texts; their order is the list's own
+            EXPECT_TRUE(InOrder(ColumnOf(list, step.column), number, step.ascending));
+        EXPECT_EQ(list->chosenKey(), 103) << "the chosen row stays chosen";
+        const int row = int(ColumnOf(list, Number).indexOf(QStringLiteral("103")));
+        EXPECT_TRUE(RowInView(list, row)) << "and in view";
+    }
+    // A header's click keeps it in view too.
+    ClickHeader(list, Clearance);
+    EXPECT_TRUE(RowInView(list, int(ColumnOf(list, Number).indexOf(QStringLiteral("103")))));
+}
+
+TEST_F(VisibilityWindowTest, TheRowShownChosenIsTheRowRingedAtOpeningAndAfterAReopen)
+{
+    drawSample(takao);
+    const QStringList first = CommandRows(QStringLiteral("10")).value(QStringLiteral("0"));
+    ASSERT_FALSE(first.isEmpty());
+    auto* shown = shownAfter<VisibilityWindow>("MNUKV");
+    ASSERT_NE(shown, nullptr);
+    auto* list = Find<AnalysisList>(shown, "lstPoints");
+    EXPECT_EQ(list->chosenKey(), 0) << "the first row shows chosen";
+    const QList<QPoint> ring = BluePixels(shownPicture());
+    ASSERT_FALSE(ring.isEmpty()) << "and its point is ringed";
+    const QPoint centre(Pixels(first[9].toInt()) + 1, Pixels(first[10].toInt()) + 1);
+    for (const QPoint& p : ring)
+        EXPECT_LE(std::hypot(p.x() - centre.x(), p.y() - centre.y()), 7);
+
+    list->choose(6);
+    shown->close();
+    trigger("MNUFX");  // the clear takes the ring away
+    ASSERT_TRUE(BluePixels(shownPicture()).isEmpty());
+    auto* again = shownAfter<VisibilityWindow>("MNUKV");
+    ASSERT_EQ(again, shown);
+    EXPECT_EQ(list->chosenKey(), 6) << "the chosen row survives the reopen";
+    EXPECT_FALSE(BluePixels(shownPicture()).isEmpty()) << "and is ringed again";
+}
+
+TEST_F(VisibilityWindowTest, APointOutsideTheZoomedPictureIsSaidInTheStatusLine)
+{
+    drawSample(takao);
+    QTest::mouseClick(button("Command8"), Qt::LeftButton);  // twice the size: the picture shows a part
+    auto* shown = shownAfter<VisibilityWindow>("MNUKV");
+    ASSERT_NE(shown, nullptr);
+    auto* list = Find<AnalysisList>(shown, "lstPoints");
+    auto* status = Find<QLabel>(shown, "lblSummary");
+    int outside = 0, inside = 0;
+    for (int row = 0; row < list->shownRows(); ++row) {
+        const int number = list->keyAt(row);
+        list->choose(number);
+        const bool saysOutside = status->text() == QStringLiteral("点 %1 は拡大した画像の外にあります").arg(number);
+        EXPECT_EQ(BluePixels(shownPicture()).isEmpty(), saysOutside) << number;
+        (saysOutside ? outside : inside)++;
+    }
+    EXPECT_GT(outside, 0);
+    EXPECT_GT(inside, 0);
+}
+
+}  // namespace
