@@ -1,6 +1,6 @@
 #include "analysis/AnalysisList.h"
 
-#include "ui/Twips.h"
+#include "layout/Twips.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -170,8 +170,9 @@ TEST_F(AnalysisMenuTest, EveryWindowIsInTheProgramsLookClosesOnEscAndGivesTheFoc
         OnWindowOf(window.get(), item, [&] { choose(item); }, [&](QWidget* shown) {
             shownClass = QString::fromLatin1(shown->metaObject()->className());
             EXPECT_EQ(shown->isModal(), item.modal) << "書き出し asks; the analyses stay beside the picture";
-            if (!item.modal)
+            if (!item.modal) {
                 EXPECT_EQ(shown->windowType(), Qt::Tool);
+            }
             EXPECT_EQ(shown->parentWidget(), window.get());
             EXPECT_EQ(shown->minimumSize(), shown->maximumSize()) << "a fixed size";
             ExpectNothingClipped(shown);

@@ -269,8 +269,9 @@ TEST_F(VisibilityWindowTest, CtrlShiftArrowsChooseTheSortColumnAndOrderAndTheCho
         EXPECT_EQ(list->horizontalHeader()->sortIndicatorSection(), step.column);
         EXPECT_EQ(list->horizontalHeader()->sortIndicatorOrder(),
                   step.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-        if (step.column != Name)  // names sort as texts; their order is the list's own
+        if (step.column != Name) {  // names sort as texts; their order is the list's own
             EXPECT_TRUE(InOrder(ColumnOf(list, step.column), number, step.ascending));
+        }
         EXPECT_EQ(list->chosenKey(), 103) << "the chosen row stays chosen";
         const int row = int(ColumnOf(list, Number).indexOf(QStringLiteral("103")));
         EXPECT_TRUE(RowInView(list, row)) << "and in view";
