@@ -1,7 +1,7 @@
-// The analysis windows over the generated file against BM_Visibility and
-// BM_Lint: what opening them (made, filled, shown and painted once) and
-// judging again as the user types a margin add to the analyses themselves;
-// and the open dialog's first showing, which comes before any of them.
+// The analysis windows over the generated file: opening them (made, filled,
+// shown and painted once), judging again as the user types a margin, and
+// the data check with its window, each within a frame; and the open
+// dialog's first showing, which comes before any of them.
 
 #include "GeneratedDataFile.h"
 
@@ -100,18 +100,21 @@ private:
 void BM_OpenDataCheckWindow(benchmark::State& state)
 {
     const FaultyDataFile file;
-    const LintResult result = LintDataFile(file.path());
-    if (result.status != LineReadStatus::Read || result.findings.size() < size_t(FaultyDataFile::faultyLines)) {
-        state.SkipWithError("the faulty file did not give its findings");
-        return;
-    }
+    size_t findings = 0;
+    // The check and its window, as the menu item runs them (the check on a worker thread there).
     for (auto _ : state) {
+        const LintResult result = LintDataFile(file.path(), {}, {}, DataCheckWindow::listedFindings);
+        if (result.status != LineReadStatus::Read || result.findings.size() < size_t(FaultyDataFile::faultyLines)) {
+            state.SkipWithError("the faulty file did not give its findings");
+            return;
+        }
         DataCheckWindow window(nullptr);
         window.showResult(file.path(), result);
         window.show();
         window.repaint();
+        findings = result.findings.size();
     }
-    state.counters["findings"] = double(result.findings.size());
+    state.counters["findings"] = double(findings);
 }
 BENCHMARK(BM_OpenDataCheckWindow)->Unit(benchmark::kMicrosecond);
 
