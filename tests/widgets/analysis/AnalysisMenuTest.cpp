@@ -225,9 +225,16 @@ TEST_F(AnalysisMenuTest, TheWindowsBesideThePictureLetTheUserZoomInspectAndRedra
     CancelPendingAnswers();
     EXPECT_TRUE(answered);
 
-    // A redraw after an edit of the viewpoint: the verdicts and the targets follow it.
+    // A redraw after an edit of the viewpoint and of the file: the verdicts, the targets and the check follow it.
+    ASSERT_EQ(Find<AnalysisList>(check, "lstFindings")->shownRows(), 0) << "the sample has no faults";
+    {
+        QFile data(files.path(takao));
+        ASSERT_TRUE(data.open(QIODevice::Append));
+        data.write("bad 35.2000 139.1000 x &500\r\n");  // an elevation that is no number
+    }
     field("Text3")->setText(QStringLiteral("3000"));
     trigger("MNUDE");
+    EXPECT_GT(Find<AnalysisList>(check, "lstFindings")->shownRows(), 0) << "the file checked again";
     EXPECT_TRUE(visibility->isVisible());
     EXPECT_TRUE(Find<QLabel>(visibility, "lblSensitivity")->text().contains(QStringLiteral("標高 3000 m")));
     EXPECT_TRUE(Find<QLabel>(alignment, "lblStatus")->text().startsWith(QStringLiteral("描画し直しました")));
