@@ -89,7 +89,7 @@ AlignmentWindow::AlignmentWindow(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("太陽・月の重なり"));
     SetFixedDialogFlags(this);
-    setWindowFlag(Qt::Tool);  // beside the picture, above it, gone with it
+    setWindowFlag(Qt::Tool);  // the main window's own: above it, and gone with it
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
     createControls();

@@ -34,7 +34,7 @@ DataCheckWindow::DataCheckWindow(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("データの点検"));
     SetFixedDialogFlags(this);
-    setWindowFlag(Qt::Tool);  // beside the picture, above it, gone with it
+    setWindowFlag(Qt::Tool);  // the main window's own: above it, and gone with it
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
 

@@ -92,7 +92,7 @@ VisibilityWindow::VisibilityWindow(QWidget* parent, double margin_m)
 {
     setWindowTitle(QStringLiteral("見え方の判定"));
     SetFixedDialogFlags(this);
-    setWindowFlag(Qt::Tool);  // beside the picture, above it, gone with it
+    setWindowFlag(Qt::Tool);  // the main window's own: above it, and gone with it
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
 

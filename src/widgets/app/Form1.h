@@ -96,7 +96,7 @@ private:
     /// The open analysis windows show the draw just made, or that it stopped.
     void showDrawInAnalyses();
     /// Checks the chosen data file into the data check's window; false when the check did not end.
-    bool checkIntoWindow();
+    [[nodiscard]] bool checkIntoWindow();
     /// The data file at `path` becomes the chosen one, and its viewpoint fills the fields, as an open does.
     void takeDataFile(const QString& path);
     /// What the window does whenever it becomes active again after one of its own windows.
