@@ -1,8 +1,12 @@
 // Every window the program opens lies on the screen's available area: where
 // its layout puts it when that fits, else moved in, never resized. Run
-// also on screens of 1024 × 768 and 1366 × 768 (see tests/CMakeLists.txt).
+// also on screens of 1024 × 768 and 1366 × 768 (see tests/CMakeLists.txt),
+// where the analysis windows below the main one are moved up.
 
+#include "analysis/AlignmentWindow.h"
 #include "analysis/AnalysisTesting.h"
+#include "analysis/DataCheckWindow.h"
+#include "analysis/VisibilityWindow.h"
 #include "layout/Twips.h"
 #include "ui/WindowFrame.h"
 
@@ -64,6 +68,16 @@ protected:
         EXPECT_TRUE(seen) << which;
     }
 
+    // An analysis window, which stays open beside the main one.
+    template <typename Window> void expectToolOnScreen(const char* which, const OuterRect_twips& laidOut, const char* item)
+    {
+        Window* shown = shownAfter<Window>(item);
+        ASSERT_TRUE(shown) << which;
+        QTest::qWait(20);
+        expectPlaced(which, shown, laidOut);
+        shown->close();
+    }
+
     void expectPlaced(const char* which, QWidget* shown, const OuterRect_twips& laidOut) const
     {
         const QRect frame = shown->frameGeometry();
@@ -89,9 +103,9 @@ TEST_F(WindowsOnScreen, EveryWindowOpensOnTheScreenAndWhereItsLayoutPutsItWhenTh
     expectOnScreen("frmFI", {1065, 1860, 8280, 4560}, [&] { trigger("MNUFI"); });
     drawSample(QStringLiteral("takao-fuji.kzd"));
     expectOnScreen("Form3", {8160, 1095, 3630, 4485}, [&] { clickPicture(Qt::RightButton, 3950, 700); });
-    expectOnScreen("見え方の判定", {8160, 1380, 9720, 6900}, [&] { trigger("MNUKV"); });
-    expectOnScreen("太陽・月の重なり", {900, 1500, 10620, 7800}, [&] { trigger("MNUKS"); });
-    expectOnScreen("データの点検", {900, 1500, 10620, 7440}, [&] { trigger("MNUKC"); });
+    expectToolOnScreen<VisibilityWindow>("見え方の判定", {600, 7860, 10920, 6900}, "MNUKV");
+    expectToolOnScreen<AlignmentWindow>("太陽・月の重なり", {900, 7860, 10620, 7800}, "MNUKS");
+    expectToolOnScreen<DataCheckWindow>("データの点検", {1200, 7860, 10620, 7440}, "MNUKC");
     expectOnScreen("frmFX", {1065, 1875, 8280, 4560}, [&] { trigger("MNUKX"); });
 }
 
