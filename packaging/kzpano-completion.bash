@@ -56,7 +56,7 @@ _kzpano_value()
     --labels) _kzpano_words 'targets all none' "$cur" ;;
     --body) _kzpano_words 'sun moon both' "$cur" ;;
     --event) _kzpano_words 'rise set both' "$cur" ;;
-    --to) _kzpano_words 'kzd geojson kml gpx csv' "$cur" ;;
+    --to) [[ ${_kzpano_program##*/} == kzpano-convert ]] && _kzpano_words 'kzd geojson kml gpx csv' "$cur" ;;
     --sort) _kzpano_words 'azimuth distance' "$cur" ;;
     --output)
         case ${_kzpano_program##*/} in
@@ -72,7 +72,7 @@ _kzpano_value()
         ;;
     # Numbers, names and dates: nothing to offer, but the word is a value.
     --viewpoint | --site | --tree-height | --refraction | --margin | --eye-height | --max-distance | \
-        --crest-drop | --step | --target | --year | --from | --to | --tz | --pressure | --temperature | \
+        --crest-drop | --step | --target | --year | --from | --tz | --pressure | --temperature | \
         --at | --match | --layer | --lat-column | --lon-column | --name-column | --elevation-column | \
         --viewpoint-name | --within | --first) ;;
     *) return 1 ;;

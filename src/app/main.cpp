@@ -30,9 +30,9 @@ int main(int argc, char* argv[])
         const auto begun = Command::BeginProcess(argc, argv, windowProgram, {}, Command::FileArguments::AtMostOne);
         if (const int* ended = std::get_if<int>(&begun))
             return *ended;
-        const QStringList& given = std::get<Command::ParsedArguments>(begun).positional;
-        if (!given.isEmpty())
-            file = QFileInfo(given.first()).absoluteFilePath();
+        const auto* given = std::get_if<Command::ParsedArguments>(&begun);
+        if (given && !given->positional.isEmpty())
+            file = QFileInfo(given->positional.first()).absoluteFilePath();
     }
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(KZPANO_APP_ID));  // the desktop entry's icon for the window

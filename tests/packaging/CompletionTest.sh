@@ -78,6 +78,8 @@ kzpano-export|kzpano-export --fill=|dip zero
 kzpano-lint|kzpano-lint --format |json text
 kzpano-align|kzpano-align --body=m|moon
 kzpano-align|kzpano-align --event |both rise set
+kzpano-align|kzpano-align --from 2026-12-16 --to |
+kzpano-align|kzpano-align --from 2026-12-16 --to 2026-12-27 |B.KZD a.kzd sub
 kzpano-convert|kzpano-convert --to |csv geojson gpx kml kzd
 kzpano-convert|kzpano-convert --sort |azimuth distance
 kzpano-overlay|kzpano-overlay photo.jpg |B.KZD a.kzd sub
