@@ -7,6 +7,7 @@
 #include "convert/PointImport.h"
 #include "data/DataFileReader.h"
 #include "data/Limits.h"
+#include "dialogs/Form3.h"
 #include "dialogs/ImportWindow.h"
 #include "dialogs/frmFA.h"
 #include "dialogs/frmFI.h"
@@ -14,13 +15,13 @@
 #include "dialogs/frmFO.h"
 #include "dialogs/frmFX.h"
 #include "export/DrawExport.h"
-#include "dialogs/Form3.h"
-#include "search/PointSearch.h"
+#include "layout/PictureLayout.h"
+#include "layout/Twips.h"
 #include "lint/DataFileLint.h"
 #include "options/Form2.h"
 #include "painting/ImageFile.h"
 #include "painting/PanoramaPainter.h"
-#include "layout/PictureLayout.h"
+#include "search/PointSearch.h"
 #include "text/AngleText.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
@@ -32,7 +33,6 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
-#include "layout/Twips.h"
 #include "ui/WindowFrame.h"
 
 #include <QApplication>
@@ -92,7 +92,10 @@ Form1::Form1()
     wireHandlers();
     PlaceWindow(this, outerRect, Border::Sizable);
 
+    // A file dropped anywhere on the window opens it, the fields too: they would take its name as text.
     setAcceptDrops(true);
+    for (EntryField* field : {Text1, Text2, Text3, Text4})
+        field->setAcceptDrops(false);
 
     // The load handler.
     state_.zoomCode = zoomCodeFull;
