@@ -75,9 +75,15 @@ public:
     /// "書き出し(&X)": writes the last draw as SVG, a Stellarium landscape or horizon CSV.
     void ExportDrawing();
 
+    /// A data file named from outside the window (the program's argument, a drop):
+    /// opened as the open dialog's OK opens it, its folder the dialog's.
+    void openFromOutside(const QString& path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls(QWidget* client);
