@@ -2,6 +2,7 @@
 
 #include "analysis/AlignmentWindow.h"
 #include "analysis/DataCheckWindow.h"
+#include "analysis/PhotoOverlayWindow.h"
 #include "analysis/VisibilityWindow.h"
 #include "convert/DataFileWriting.h"
 #include "convert/PointImport.h"
@@ -12,6 +13,7 @@
 #include "dialogs/frmFI.h"
 #include "dialogs/frmFK.h"
 #include "dialogs/frmFO.h"
+#include "dialogs/frmFP.h"
 #include "dialogs/frmFX.h"
 #include "export/DrawExport.h"
 #include "inspect/Form3.h"
@@ -194,6 +196,7 @@ void Form1::createMenus()
     MNUKS = item(mnuK, "MNUKS", QStringLiteral("太陽・月の重なり(&S)"));
     MNUKC = item(mnuK, "MNUKC", QStringLiteral("データの点検(&C)"));
     MNUKX = item(mnuK, "MNUKX", QStringLiteral("書き出し(&X)"));
+    MNUKP = item(mnuK, "MNUKP", QStringLiteral("写真と重ねる(&P)…"));
 }
 
 void Form1::wireHandlers()
@@ -209,6 +212,7 @@ void Form1::wireHandlers()
     connect(MNUKS, &QAction::triggered, this, &Form1::FindSunAndMoon);
     connect(MNUKC, &QAction::triggered, this, &Form1::CheckDataFile);
     connect(MNUKX, &QAction::triggered, this, &Form1::ExportDrawing);
+    connect(MNUKP, &QAction::triggered, this, &Form1::OverlayPhoto);
     connect(Command5, &QPushButton::clicked, this, [this] { zoom(zoomCodeFull, Command6); });
     connect(Command6, &QPushButton::clicked, this, [this] { zoom(zoomCodeOne, Command7); });
     connect(Command7, &QPushButton::clicked, this, [this] { zoom(zoomCodeTwo, Command8); });
@@ -244,6 +248,13 @@ frmFX& Form1::exportDialog()
     if (!exportDialog_)
         exportDialog_ = new frmFX(this);
     return *exportDialog_;
+}
+
+frmFP& Form1::photoDialog()
+{
+    if (!photoDialog_)
+        photoDialog_ = new frmFP(this);
+    return *photoDialog_;
 }
 
 frmFI& Form1::importDialog()
@@ -382,6 +393,8 @@ void Form1::DrawPanorama()
         PaintPanorama(*Picture1, draw->picture);
         draw->viewpointName = Text4->text().trimmed();
         lastDraw_ = std::move(*draw);
+        if (photoOverlayWindow_)
+            photoOverlayWindow_->takeDraw(*lastDraw_);
     } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
         if (message->refusedInput)
             ShowRefusal(this, message->text);
@@ -533,6 +546,38 @@ void Form1::ExportDrawing()
                             : what + QStringLiteral("を保存出来ませんでした"));
     }
     activated();
+}
+
+void Form1::OverlayPhoto()
+{
+    if (photoOverlayWindow_) {
+        photoOverlayWindow_->showNormal();
+        photoOverlayWindow_->raise();
+        photoOverlayWindow_->activateWindow();
+        return;
+    }
+    if (!lastDraw_) {
+        // Say what is missing: a data file, or only the draw of the one chosen.
+        ShowRefusal(this, state_.dataFileOpened ? Messages::notDrawnYet() : Messages::noDataFile());
+        activated();
+        return;
+    }
+    const std::optional<QString> chosen = photoDialog().showModal();
+    if (photoDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    if (!chosen) {
+        activated();
+        return;
+    }
+    std::optional<Photo> photo = ReadPhotoFile(*chosen);
+    if (!photo) {
+        ShowFailure(this, Messages::photoNotRead(*chosen));
+        activated();
+        return;
+    }
+    photoOverlayWindow_ = new PhotoOverlayWindow(this, *lastDraw_, *chosen, std::move(*photo));
+    photoOverlayWindow_->show();
+    photoOverlayWindow_->activateWindow();
 }
 
 void Form1::endOnUnexpectedError()
