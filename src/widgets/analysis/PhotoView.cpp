@@ -27,8 +27,8 @@ PhotoView::PhotoView(QWidget* parent, const QImage& photo)
     : QWidget(parent)
     , photo_(photo)
 {
-    setFocusPolicy(Qt::ClickFocus);
-    setMouseTracking(false);
+    // The focus stays in the list, where the keyboard chooses the point and Delete removes its match.
+    setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::CrossCursor);
 }
 
