@@ -507,24 +507,27 @@ TEST_F(PhotoOverlayWindowTest, TheItemSaysWhatIsMissingAndOpensOneWindow)
         << "Esc closes it";
 }
 
-// Qt's reader refuses a photo of this size unless its allocation limit is raised.
+// Qt's reader refuses a photo of this size (400 MB of pixels once read) unless its allocation
+// limit is raised. One colour makes a small file, and a JPEG of it is quick to write.
 TEST(PhotoFile, AHundredMegapixelPhotoOpens)
 {
     TestFiles files;
-    QByteArray png;
+    QByteArray jpeg;
     {
         QImage image(10000, 10000, QImage::Format_RGB888);
         image.fill(QColor(120, 160, 200));
-        QBuffer buffer(&png);
+        QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        writer.setCompression(1);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(50);
         ASSERT_TRUE(writer.write(image));
     }
-    const std::optional<Photo> photo = ReadPhotoFile(files.writeBytes(QStringLiteral("large.png"), png));
+    const std::optional<Photo> photo = ReadPhotoFile(files.writeBytes(QStringLiteral("large.jpg"), jpeg));
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->image.size(), QSize(10000, 10000));
-    EXPECT_EQ(photo->image.pixelColor(9999, 9999), QColor(120, 160, 200));
+    const QColor corner = photo->image.pixelColor(9999, 9999);
+    EXPECT_NEAR(corner.red(), 120, 8);  // as JPEG keeps a colour
+    EXPECT_NEAR(corner.blue(), 200, 8);
 }
 
 }  // namespace
