@@ -6,7 +6,7 @@
 namespace Messages {
 
 inline QString noDataFile() { return QStringLiteral("データファイルが開かれていません"); }
-/// A data file is chosen, but what an analysis reads is drawn only by 描画実行.
+/// A data file is chosen, but the analyses have no draw to read.
 inline QString notDrawnYet() { return QStringLiteral("描画がまだ実行されていません"); }
 inline QString missingInput() { return QStringLiteral("未入力の項目があります"); }
 inline QString dataFileNotOpened() { return QStringLiteral("データファイルを開けませんでした"); }

@@ -1,5 +1,6 @@
 #include "analysis/PhotoOverlayWindow.h"
 
+#include "analysis/AnalysisList.h"
 #include "analysis/PhotoView.h"
 #include "camera/PhotoTags.h"
 #include "data/PointNames.h"
@@ -9,7 +10,6 @@
 #include "text/Messages.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
-#include "ui/ListTable.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Palette.h"
 
@@ -62,9 +62,10 @@ bool Refuses(const PhotoOverlayFailure& failure)
 
 }  // namespace
 
-PhotoOverlayWindow::PhotoOverlayWindow(QWidget* parent, const Draw& draw, const QString& photoPath, Photo photo)
+PhotoOverlayWindow::PhotoOverlayWindow(QWidget* parent, std::shared_ptr<const Draw> draw, const QString& photoPath,
+                                       Photo photo)
     : QMainWindow(parent)
-    , draw_(draw)
+    , draw_(std::move(draw))
     , photoPath_(photoPath)
     , photo_(std::move(photo))
 {
@@ -85,7 +86,7 @@ PhotoOverlayWindow::PhotoOverlayWindow(QWidget* parent, const Draw& draw, const 
     columns->addLayout(side);
     side->addWidget(
         Named(new QLabel(QStringLiteral("点を選んで写真をクリック（もう一度で移動、Delete で外す）"), client), "Label1"));
-    lstPoints = Named(new ListTable(client,
+    lstPoints = Named(new AnalysisList(client,
                                     {
                                         {QStringLiteral("番号"), 600, Qt::AlignRight},
                                         {QStringLiteral("山名"), 1740, Qt::AlignLeft},
@@ -121,9 +122,13 @@ PhotoOverlayWindow::PhotoOverlayWindow(QWidget* parent, const Draw& draw, const 
 
 PhotoOverlayWindow::~PhotoOverlayWindow() = default;
 
-void PhotoOverlayWindow::takeDraw(const Draw& draw) { (void)apply(draw, matches_); }
+void PhotoOverlayWindow::showDraw(std::shared_ptr<const Draw> draw)
+{
+    if (draw && draw != draw_)
+        (void)apply(std::move(draw), matches_);
+}
 
-bool PhotoOverlayWindow::apply(const Draw& draw, std::vector<MatchRequest> candidate)
+bool PhotoOverlayWindow::apply(std::shared_ptr<const Draw> draw, std::vector<MatchRequest> candidate)
 {
     std::optional<PhotoOverlay> overlay;
     QString waiting;
@@ -131,7 +136,7 @@ bool PhotoOverlayWindow::apply(const Draw& draw, std::vector<MatchRequest> candi
         waiting = HintText();
     } else {
         const ImageSize size{double(photo_.image.width()), double(photo_.image.height())};
-        auto solved = SolvePhotoOverlay(draw, {size, candidate, knownFocal_px_, false});
+        auto solved = SolvePhotoOverlay(*draw, {size, candidate, knownFocal_px_, false});
         if (const auto* failure = std::get_if<PhotoOverlayFailure>(&solved)) {
             if (Refuses(*failure)) {
                 ShowRefusal(this, failure->message());
@@ -142,8 +147,7 @@ bool PhotoOverlayWindow::apply(const Draw& draw, std::vector<MatchRequest> candi
             overlay = std::move(std::get<PhotoOverlay>(solved));
         }
     }
-    if (&draw != &draw_)
-        draw_ = draw;
+    draw_ = std::move(draw);
     matches_ = std::move(candidate);
     overlay_ = std::move(overlay);
     waiting_ = waiting;
@@ -181,11 +185,11 @@ void PhotoOverlayWindow::removeChosenMatch()
 
 void PhotoOverlayWindow::refresh()
 {
-    std::vector<ListTable::Row> rows;
+    std::vector<ListRow> rows;
     for (int number = 0; number <= highestFilePointNumber; ++number) {
-        if (!IsDrawnPoint(draw_.points, number))
+        if (!IsDrawnPoint(draw_->points, number))
             continue;
-        ListTable::Row row{number, {{QString::number(number), number, {}}, {DisplayName(draw_.points[number]), {}, {}},
+        ListRow row{number, {{QString::number(number), number, {}}, {DisplayName(draw_->points[number]), {}, {}},
                                     {}, {}},
                            IsTargetNumber(number)};
         for (size_t i = 0; i < matches_.size(); ++i) {
@@ -203,14 +207,14 @@ void PhotoOverlayWindow::refresh()
         }
         rows.push_back(std::move(row));
     }
-    lstPoints->setRows(rows);
+    lstPoints->setRows(std::move(rows));
 
     std::vector<PixelPoint> marks;
     for (const MatchRequest& m : matches_)
         marks.push_back(m.pixel);
     picPhoto->setMarks(marks);
     if (overlay_) {
-        picPhoto->setOverlay(OverlayContent{&overlay_->scene, &draw_.points, overlay_->caption});
+        picPhoto->setOverlay(OverlayContent{&overlay_->scene, &draw_->points, overlay_->caption});
         const CameraPose& c = overlay_->solution.camera;
         const ImageSize size{double(photo_.image.width()), double(photo_.image.height())};
         lblStatus->setText(QStringLiteral("水平画角 %1°　垂直画角 %2°　焦点距離 %3 px　残差 %4 px")
@@ -238,7 +242,7 @@ void PhotoOverlayWindow::save()
         return;
     }
     const std::optional<QByteArray> encoded
-        = EncodeComposite(photo_.image, photo_.bytes, {&overlay_->scene, &draw_.points, overlay_->caption},
+        = EncodeComposite(photo_.image, photo_.bytes, {&overlay_->scene, &draw_->points, overlay_->caption},
                           chosen->kind == frmFC::Kind::Png ? CompositeFormat::Png : CompositeFormat::Jpeg);
     if (!encoded || !WriteFileAtomically(chosen->path, *encoded))
         ShowFailure(this, Messages::imageNotSaved());

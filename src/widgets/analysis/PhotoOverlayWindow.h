@@ -11,11 +11,12 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class frmFC;
-class ListTable;
+class AnalysisList;
 class PhotoView;
 class QLabel;
 class QPushButton;
@@ -24,13 +25,14 @@ class PhotoOverlayWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    /// Over `draw` (kept as it is now), the photo read from `photoPath`.
-    PhotoOverlayWindow(QWidget* parent, const Draw& draw, const QString& photoPath, Photo photo);
+    /// Over `draw`, the photo read from `photoPath`.
+    PhotoOverlayWindow(QWidget* parent, std::shared_ptr<const Draw> draw, const QString& photoPath, Photo photo);
     ~PhotoOverlayWindow() override;
 
     /// The main window drew again: the matches are laid over the new draw,
-    /// unless it refuses them (a message, and the window keeps the old one).
-    void takeDraw(const Draw& draw);
+    /// unless it refuses them (a message, and the window keeps the one it
+    /// has). A draw that stopped (none) leaves the window as it is.
+    void showDraw(std::shared_ptr<const Draw> draw);
 
     /// The matches as the user set them, in the order first set.
     const std::vector<MatchRequest>& matches() const { return matches_; }
@@ -38,13 +40,13 @@ public:
 private:
     /// The matches become `candidate` over `draw`, unless the camera refuses
     /// them: then a message, and nothing changes. False when refused.
-    bool apply(const Draw& draw, std::vector<MatchRequest> candidate);
+    bool apply(std::shared_ptr<const Draw> draw, std::vector<MatchRequest> candidate);
     void photoClicked(const PixelPoint& at);
     void removeChosenMatch();
     void save();
     void refresh();
 
-    Draw draw_;
+    std::shared_ptr<const Draw> draw_;
     QString photoPath_;
     Photo photo_;
     std::optional<double> knownFocal_px_;  // from the photo's tags
@@ -54,7 +56,7 @@ private:
     frmFC* saveDialog_ = nullptr;
 
     PhotoView* picPhoto = nullptr;
-    ListTable* lstPoints = nullptr;
+    AnalysisList* lstPoints = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdClose = nullptr;
     QLabel* lblStatus = nullptr;

@@ -374,9 +374,8 @@ void Form1::SaveImage()
 void Form1::DrawPanorama()
 {
     lastDraw_.reset();  // whatever stops this draw, no point of the last one is left to find
-    if (!state_.dataFileOpened) {
-        ShowRefusal(this, Messages::noDataFile());
-        activated();
+    if (refusedWithoutDataFile()) {
+        showDrawInAnalyses();
         return;
     }
     const DrawInputs inputs{Text1->text(), Text2->text(), Text3->text(), form2().treeHeightText(),
@@ -392,16 +391,28 @@ void Form1::DrawPanorama()
             form2().setReferenceDistanceText(PatternForm(*draw->referenceDistance_km, u"###.#"));
         PaintPanorama(Picture1->canvas(), draw->picture);
         draw->viewpointName = Text4->text().trimmed();
-        lastDraw_ = std::move(*draw);
-        if (photoOverlayWindow_)
-            photoOverlayWindow_->takeDraw(*lastDraw_);
+        lastDraw_ = std::make_shared<Draw>(std::move(*draw));
     } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
         if (message->refusedInput)
             ShowRefusal(this, message->text);
         else
             ShowFailure(this, message->text);
     }
+    showDrawInAnalyses();
     activated();
+}
+
+void Form1::showDrawInAnalyses()
+{
+    if (visibilityWindow_ && visibilityWindow_->isVisible())
+        visibilityWindow_->showDraw(lastDraw_);
+    if (alignmentWindow_ && alignmentWindow_->isVisible())
+        alignmentWindow_->showDraw(lastDraw_);
+    // The file may have been edited for this draw: the check reads it again.
+    if (dataCheckWindow_ && dataCheckWindow_->isVisible() && state_.dataFileOpened)
+        (void)checkIntoWindow();
+    if (photoOverlayWindow_)
+        photoOverlayWindow_->showDraw(lastDraw_);
 }
 
 void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
@@ -439,26 +450,47 @@ void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/,
 
 void Form1::ExitProgram() { close(); }
 
+bool Form1::refusedWithoutDataFile()
+{
+    if (state_.dataFileOpened)
+        return false;
+    ShowRefusal(this, Messages::noDataFile());
+    activated();
+    return true;
+}
+
 bool Form1::refusedWithoutDraw()
 {
     if (lastDraw_)
         return false;
     // As the draw itself refuses without data: the analyses read what it drew.
-    ShowRefusal(this, Messages::noDataFile());
+    if (refusedWithoutDataFile())
+        return true;
+    ShowRefusal(this, Messages::notDrawnYet());
     activated();
     return true;
+}
+
+void Form1::bringUp(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void Form1::JudgeVisibility()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_);
-    connect(window.get(), &VisibilityWindow::pointChosen, this, &Form1::markPoint);
-    window->exec();
-    visibilityMargin_m_ = window->margin_m();
-    window.reset();
-    activated();
+    if (!visibilityWindow_) {
+        visibilityWindow_ = new VisibilityWindow(this, visibilityMargin_m_);
+        connect(visibilityWindow_, &QDialog::finished, this, &Form1::activated);
+        connect(visibilityWindow_, &VisibilityWindow::pointChosen, this, &Form1::markPoint);
+        connect(visibilityWindow_, &VisibilityWindow::marginChanged, this,
+                [this](double margin_m) { visibilityMargin_m_ = margin_m; });
+    }
+    visibilityWindow_->showDraw(lastDraw_);
+    bringUp(visibilityWindow_);
 }
 
 void Form1::markPoint(int number)
@@ -468,26 +500,40 @@ void Form1::markPoint(int number)
     // Where the draw put the point, also one it drew no line to, held to the range the table stores.
     const PointRecord& point = lastDraw_->points[number];
     const TwipPoint at = PlotPosition(lastDraw_->picture.view, point.azimuth, point.apparentHeight);
-    Picture1->setMarker(QPointF(StoredTwips(at.x_twips), StoredTwips(at.y_twips)));
+    const QPointF marker(StoredTwips(at.x_twips), StoredTwips(at.y_twips));
+    Picture1->setMarker(marker);
+    if (!QRectF(0, 0, pictureWidth_twips, pictureHeight_twips).contains(marker) && visibilityWindow_)
+        visibilityWindow_->sayOutsidePicture(number);
 }
 
 void Form1::FindSunAndMoon()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<AlignmentWindow>(this, *lastDraw_);
-    window->exec();
-    window.reset();
-    activated();
+    if (!alignmentWindow_) {
+        alignmentWindow_ = new AlignmentWindow(this);
+        connect(alignmentWindow_, &QDialog::finished, this, &Form1::activated);
+    }
+    alignmentWindow_->showDraw(lastDraw_);
+    bringUp(alignmentWindow_);
 }
 
 void Form1::CheckDataFile()
 {
-    if (!state_.dataFileOpened) {
-        ShowRefusal(this, Messages::noDataFile());
-        activated();
+    if (refusedWithoutDataFile())
         return;
+    if (!dataCheckWindow_) {
+        dataCheckWindow_ = new DataCheckWindow(this);
+        connect(dataCheckWindow_, &QDialog::finished, this, &Form1::activated);
     }
+    if (checkIntoWindow())
+        bringUp(dataCheckWindow_);
+    else
+        activated();
+}
+
+bool Form1::checkIntoWindow()
+{
     // The viewpoint and the options the next draw would take; the file's own viewpoint while the fields lack one.
     LintInputs inputs{std::nullopt, form2().treeHeightText(), form2().refractionDivisorText()};
     if (IsNumericText(Text1->text()) && IsNumericText(Text2->text()) && IsNumericText(Text3->text()))
@@ -497,19 +543,14 @@ void Form1::CheckDataFile()
                     [&](const TaskProgress& progress) {
                         result = LintDataFile(state_.dataFilePath, inputs, progress, DataCheckWindow::listedFindings);
                     });
-    if (result.status == LineReadStatus::Cancelled) {
-        activated();
-        return;
-    }
+    if (result.status == LineReadStatus::Cancelled)
+        return false;
     if (result.status != LineReadStatus::Read) {
         ShowFailure(this, Messages::dataFileNotOpened());
-        activated();
-        return;
+        return false;
     }
-    auto window = std::make_unique<DataCheckWindow>(this, state_.dataFilePath, result);
-    window->exec();
-    window.reset();
-    activated();
+    dataCheckWindow_->showResult(state_.dataFilePath, result);
+    return true;
 }
 
 void Form1::ExportDrawing()
@@ -551,17 +592,11 @@ void Form1::ExportDrawing()
 void Form1::OverlayPhoto()
 {
     if (photoOverlayWindow_) {
-        photoOverlayWindow_->showNormal();
-        photoOverlayWindow_->raise();
-        photoOverlayWindow_->activateWindow();
+        bringUp(photoOverlayWindow_);
         return;
     }
-    if (!lastDraw_) {
-        // Say what is missing: a data file, or only the draw of the one chosen.
-        ShowRefusal(this, state_.dataFileOpened ? Messages::notDrawnYet() : Messages::noDataFile());
-        activated();
+    if (refusedWithoutDraw())
         return;
-    }
     const std::optional<QString> chosen = photoDialog().showModal();
     if (photoDialog().failedUnexpectedly())
         return endOnUnexpectedError();
@@ -575,9 +610,8 @@ void Form1::OverlayPhoto()
         activated();
         return;
     }
-    photoOverlayWindow_ = new PhotoOverlayWindow(this, *lastDraw_, *chosen, std::move(*photo));
-    photoOverlayWindow_->show();
-    photoOverlayWindow_->activateWindow();
+    photoOverlayWindow_ = new PhotoOverlayWindow(this, lastDraw_, *chosen, std::move(*photo));
+    bringUp(photoOverlayWindow_);
 }
 
 void Form1::endOnUnexpectedError()
@@ -591,6 +625,9 @@ void Form1::endOnUnexpectedError()
 void Form1::closeEvent(QCloseEvent* event)
 {
     // Every other window goes with the main one, shown, hidden or never loaded.
+    for (QWidget* analysis : std::initializer_list<QWidget*>{visibilityWindow_, alignmentWindow_, dataCheckWindow_})
+        if (analysis)
+            analysis->close();
     event->accept();
     QApplication::quit();
 }

@@ -103,7 +103,7 @@ protected:
     }
 
     PhotoView* view() const { return Find<PhotoView>(overlay, "picPhoto"); }
-    ListTable* list() const { return Find<ListTable>(overlay, "lstPoints"); }
+    AnalysisList* list() const { return Find<AnalysisList>(overlay, "lstPoints"); }
     QString status() const { return Find<QLabel>(overlay, "lblStatus")->text(); }
 
     /// The device pixel of the view whose centre shows the photo's pixel `p`.
@@ -125,9 +125,9 @@ protected:
     /// The list's cell of point `number` in `column`.
     QString cell(int number, int column) const
     {
-        for (int r = 0; r < list()->rowCount(); ++r)
+        for (int r = 0; r < list()->shownRows(); ++r)
             if (list()->keyAt(r) == number)
-                return list()->item(r, column) ? list()->item(r, column)->text() : QString();
+                return list()->textAt(r, column);
         ADD_FAILURE() << "no row of point " << number;
         return {};
     }
