@@ -625,7 +625,8 @@ void Form1::endOnUnexpectedError()
 void Form1::closeEvent(QCloseEvent* event)
 {
     // Every other window goes with the main one, shown, hidden or never loaded.
-    for (QWidget* analysis : std::initializer_list<QWidget*>{visibilityWindow_, alignmentWindow_, dataCheckWindow_})
+    for (QWidget* analysis : std::initializer_list<QWidget*>{visibilityWindow_, alignmentWindow_, dataCheckWindow_,
+                                                             photoOverlayWindow_.data()})
         if (analysis)
             analysis->close();
     event->accept();

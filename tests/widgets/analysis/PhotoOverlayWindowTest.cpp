@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTransform>
@@ -505,6 +506,11 @@ TEST_F(PhotoOverlayWindowTest, TheItemSaysWhatIsMissingAndOpensOneWindow)
     QTest::keyClick(list(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChildren<PhotoOverlayWindow*>().isEmpty(); }))
         << "Esc closes it";
+
+    const QPointer<PhotoOverlayWindow> again = openPhoto(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(again);
+    window->close();
+    EXPECT_TRUE(!again || !again->isVisible()) << "it goes with the main window";
 }
 
 // Qt's reader refuses a photo of this size (400 MB of pixels once read) unless its allocation
