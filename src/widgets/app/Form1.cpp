@@ -8,6 +8,7 @@
 #include "convert/PointImport.h"
 #include "data/DataFileReader.h"
 #include "data/Limits.h"
+#include "dialogs/Form3.h"
 #include "dialogs/ImportWindow.h"
 #include "dialogs/frmFA.h"
 #include "dialogs/frmFI.h"
@@ -16,13 +17,13 @@
 #include "dialogs/frmFP.h"
 #include "dialogs/frmFX.h"
 #include "export/DrawExport.h"
-#include "dialogs/Form3.h"
-#include "search/PointSearch.h"
+#include "layout/PictureLayout.h"
+#include "layout/Twips.h"
 #include "lint/DataFileLint.h"
 #include "options/Form2.h"
 #include "painting/ImageFile.h"
 #include "painting/PanoramaPainter.h"
-#include "layout/PictureLayout.h"
+#include "search/PointSearch.h"
 #include "text/AngleText.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
@@ -34,16 +35,18 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
-#include "layout/Twips.h"
 #include "ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -91,6 +94,11 @@ Form1::Form1()
     wireHandlers();
     PlaceWindow(this, outerRect, Border::Sizable);
 
+    // A file dropped anywhere on the window opens it, the fields too: they would take its name as text.
+    setAcceptDrops(true);
+    for (EntryField* field : {Text1, Text2, Text3, Text4})
+        field->setAcceptDrops(false);
+
     // The load handler.
     state_.zoomCode = zoomCodeFull;
     for (EntryField* field : {Text1, Text2, Text3, Text4})
@@ -105,15 +113,19 @@ void Form1::createControls(QWidget* client)
     AddLine(client, 10845, 0, 0, 0, inkBlack());
     AddLine(client, 10845, 15, 0, 15, edgeWhite());
 
-    QLabel* label1 = Named(AddLabel(client, QStringLiteral("方　位（度）"), 3480, 255, 1335, 240), "Label1");
+    QLabel* label1 = Named(AddLabel(client, QString::fromUtf16(azimuthCaption), azimuthCaptionLeft_twips,
+                                    azimuthCaptionTop_twips, 1335, 240),
+                           "Label1");
     label1->setFont(GothicFont(labelFont_pt));
-    QLabel* label2 = Named(AddVerticalLabel(client, QStringLiteral("見掛けの高さ ｍ"), 195, 2190, 255, 1515), "Label2");
+    QLabel* label2 = Named(AddVerticalLabel(client, QString::fromUtf16(apparentHeightCaption), heightCaptionLeft_twips,
+                                            heightCaptionTop_twips, heightCaptionWidth_twips, 1515),
+                           "Label2");
     label2->setFont(GothicFont(labelFont_pt));
 
     Picture1 = Named(
         new PictureBox(client, pictureWidth_twips, pictureHeight_twips, pictureBackground(), GothicFont(labelFont_pt)),
         "Picture1");
-    Picture1->move(TwipPosition(495, 570));
+    Picture1->move(TwipPosition(pictureLeft_twips, pictureTop_twips));
 
     QGroupBox* frame1
         = Named(AddFrame(client, QStringLiteral("眺望位置"), 7755, 315, 2805, 2745, captionBlue()), "Frame1");
@@ -281,6 +293,14 @@ void Form1::OpenDataFile()
     state_.dataFileOpened = chosen.has_value();
     if (chosen)
         takeDataFile(*chosen);
+    activated();
+}
+
+void Form1::openFromOutside(const QString& path)
+{
+    state_.zoomCode = zoomCodeFull;
+    if (const std::optional<QString> taken = openDialog().takeGiven(path, this))
+        takeDataFile(*taken);
     activated();
 }
 
@@ -637,6 +657,38 @@ void Form1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     activated();
+}
+
+namespace {
+
+// The one local file a drag carries, when it carries a data file by its name.
+std::optional<QString> DroppedDataFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return std::nullopt;
+    const QString path = data->urls().first().toLocalFile();
+    if (QFileInfo(path).suffix().compare(u"kzd", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedDataFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> path = DroppedDataFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: the source waits for it, and a message box may come.
+    QMetaObject::invokeMethod(
+        this, [this, dropped = *path] { openFromOutside(dropped); }, Qt::QueuedConnection);
 }
 
 void Form1::activated()

@@ -80,9 +80,15 @@ public:
     /// The photo open dialog, created on first use and kept.
     frmFP& photoDialog();
 
+    /// A data file named from outside the window (the program's argument, a drop):
+    /// opened as the open dialog's OK opens it, its folder the dialog's.
+    void openFromOutside(const QString& path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls(QWidget* client);
