@@ -43,6 +43,8 @@ void BM_TerrainSkyline(benchmark::State& state)
 {
     TerrainView view = benchView;
     view.threads = int(state.range(0));
+    // The model is written once, before the clock runs: only opening and reading it are timed.
+    (void)bench::TerrainModelPath();
     for (auto _ : state) {
         auto model = OpenBenchModel(state);
         if (!model)

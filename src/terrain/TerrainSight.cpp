@@ -63,6 +63,129 @@ double SightSlope(double elevation_m, double eye_m, double distance_m, double di
 
 double AngleOf(double slope) { return std::atan(slope) / radiansPerDegree; }
 
+enum class Reading { none, value, quiet };
+
+// One window's cells on one level as a ray reads them: no call, no lock and
+// no look at the other levels per sample.
+class WindowWalk {
+public:
+    void Start(const TerrainDetail::Window& window)
+    {
+        cells = &window;
+        small16 = !window.levels16.empty();
+        levelCount = int(window.widths.size());
+        level = -1;
+        Use(0);
+    }
+
+    // Moves to the coarsest level whose cells are no larger than the spacing.
+    void Coarsen(double spacing_m)
+    {
+        while (level + 1 < levelCount && levelCell_m < spacing_m)
+            Use(level + 1);
+    }
+
+    // The elevation at the window's pixel position (x, y), as TerrainWindow::Sample gives it;
+    // quiet instead where the sample's tile has data throughout and nothing above quiet_m.
+    Reading Read(double x, double y, double quiet_m, double& h) const
+    {
+        const double fx = x * scale - 0.5;
+        const double fy = y * scale - 0.5;
+        if (!(fx >= -1 && fy >= -1 && fx < width && fy < height))
+            return Reading::none;
+        // fx + 1 ≥ 0: truncation is the floor.
+        const int i0 = int(fx + 1) - 1;
+        const int j0 = int(fy + 1) - 1;
+        const bool inside = i0 >= 0 && j0 >= 0 && i0 + 1 < width && j0 + 1 < height;
+        if (inside) {
+            const TerrainDetail::TileBound& bound
+                = bounds[size_t(j0 >> TerrainDetail::tileShift) * tilesPerRow + size_t(i0 >> TerrainDetail::tileShift)];
+            if (!bound.holes && double(bound.highest_m) <= quiet_m)
+                return Reading::quiet;
+        }
+        if (small16)
+            return ReadCells(cells16, inside, fx - i0, fy - j0, i0, j0, h);
+        return ReadCells(cellsFloat, inside, fx - i0, fy - j0, i0, j0, h);
+    }
+
+private:
+    void Use(int next)
+    {
+        level = next;
+        const auto l = size_t(level);
+        width = cells->widths[l];
+        height = cells->heights[l];
+        scale = std::ldexp(1.0, -level);
+        levelCell_m = std::ldexp(cells->cell_m, level);
+        tilesPerRow = size_t((width + TerrainDetail::tileMask) >> TerrainDetail::tileShift);
+        bounds = cells->tileBounds[l].data();
+        cells16 = small16 ? cells->levels16[l].data() : nullptr;
+        cellsFloat = small16 ? nullptr : cells->levelsFloat[l].data();
+    }
+
+    template <typename Cell>
+    Reading ReadCells(const Cell* at, bool inside, double u, double v, int i0, int j0, double& h) const
+    {
+        using TerrainDetail::IsNoData;
+        using TerrainDetail::TiledIndex;
+        using TerrainDetail::blockHeight;
+        using TerrainDetail::blockWidth;
+        if (level == 0) {
+            if (!inside)
+                return Reading::none;
+            // Within a block the four are neighbours in memory; across its edges each is found on its own.
+            const size_t i = TiledIndex(i0, j0, width);
+            const bool right = (i0 & (blockWidth - 1)) != blockWidth - 1;
+            const bool below = (j0 & (blockHeight - 1)) != blockHeight - 1;
+            const Cell a = at[i];
+            const Cell b = at[right ? i + 1 : TiledIndex(i0 + 1, j0, width)];
+            const Cell c = at[below ? i + blockWidth : TiledIndex(i0, j0 + 1, width)];
+            const Cell e = at[right && below ? i + blockWidth + 1 : TiledIndex(i0 + 1, j0 + 1, width)];
+            if (IsNoData(a) || IsNoData(b) || IsNoData(c) || IsNoData(e))
+                return Reading::none;
+            const double top = double(a) + u * (double(b) - double(a));
+            const double bottom = double(c) + u * (double(e) - double(c));
+            h = double(float(top + v * (bottom - top)));
+            return Reading::value;
+        }
+        // The highest of the four, those at the window's edge or without data left out.
+        bool any = false;
+        Cell best{};
+        for (int j = std::max(j0, 0); j <= std::min(j0 + 1, height - 1); ++j)
+            for (int i = std::max(i0, 0); i <= std::min(i0 + 1, width - 1); ++i) {
+                const Cell c = at[TiledIndex(i, j, width)];
+                if (!IsNoData(c) && (!any || c > best)) {
+                    best = c;
+                    any = true;
+                }
+            }
+        if (!any)
+            return Reading::none;
+        h = double(best);
+        return Reading::value;
+    }
+
+    const TerrainDetail::Window* cells = nullptr;
+    bool small16 = false;
+    int levelCount = 0;
+    int level = 0;
+    int width = 0;
+    int height = 0;
+    double scale = 1;
+    double levelCell_m = 0;
+    size_t tilesPerRow = 0;
+    const TerrainDetail::TileBound* bounds = nullptr;
+    const int16_t* cells16 = nullptr;
+    const float* cellsFloat = nullptr;
+
+public:
+    // The stretch's pixels as x0 + d·dxPerMetre, y0 + d·dyPerMetre.
+    double x0 = 0;
+    double y0 = 0;
+    double dxPerMetre = 0;
+    double dyPerMetre = 0;
+};
+
 // One ray at a time through the windows in memory, for one thread.
 //
 // Sampling: at distance d the spacing is s = max(c, d·Δα/4) (c the finest
@@ -126,46 +249,55 @@ public:
     }
 
     // Calls visit(d, h) for every sample with data from `from_m` to `to_m`, spaced by spacing(d),
-    // until it returns false.
-    template <typename Spacing, typename Visit> void Walk(double from_m, double to_m, Spacing spacing, Visit visit)
+    // until it returns false. A sample whose tile has data throughout and no cell above
+    // quietBelow(d) is not read: quiet(d) is called instead, with the same answer.
+    template <typename Spacing, typename QuietBelow, typename Visit, typename Quiet>
+    void Walk(double from_m, double to_m, Spacing spacing, QuietBelow quietBelow, Visit visit, Quiet quiet)
     {
         const size_t knots = knotLatitude.size();
-        levels.assign(windows.size(), 0);
-        levelCells_m.resize(windows.size());
+        walks.resize(windows.size());
         for (size_t w = 0; w < windows.size(); ++w)
-            levelCells_m[w] = windows[w]->cell_m();
+            walks[w].Start(windows[w]->cells());
         double d = from_m;
         while (d <= to_m) {
-            const double s = spacing(d);
             const auto k = size_t(d / knotSpacing_m);
             if (k + 1 >= knots)
                 break;
+            const double stretchStart_m = double(k) * knotSpacing_m;
+            const double stretchEnd_m = stretchStart_m + knotSpacing_m;
             if (active[k].empty()) {
                 // Nothing here: on to the next stretch, on the same spacing grid.
-                const double next = double(k + 1) * knotSpacing_m;
-                d += std::max(s, std::ceil((next - d) / s) * s);
+                const double s = spacing(d);
+                d += std::max(s, std::ceil((stretchEnd_m - d) / s) * s);
                 continue;
             }
-            const double t = (d - double(k) * knotSpacing_m) / knotSpacing_m;
+            // Each window's pixels along the stretch: linear in d.
             for (const int w : active[k]) {
                 const size_t at = size_t(w) * knots + k;
-                const double x = pixelX[at] + t * (pixelX[at + 1] - pixelX[at]);
-                const double y = pixelY[at] + t * (pixelY[at + 1] - pixelY[at]);
-                const TerrainWindow& window = *windows[size_t(w)];
-                // The spacing only grows along a ray, and with it each window's level.
-                int& level = levels[size_t(w)];
-                double& levelCell_m = levelCells_m[size_t(w)];
-                while (level + 1 < window.levelCount() && levelCell_m < s) {
-                    ++level;
-                    levelCell_m *= 2;
-                }
-                if (const std::optional<float> h = window.Sample(level, x, y)) {
-                    if (!visit(d, double(*h)))
+                WindowWalk& walk = walks[size_t(w)];
+                walk.dxPerMetre = (pixelX[at + 1] - pixelX[at]) / knotSpacing_m;
+                walk.dyPerMetre = (pixelY[at + 1] - pixelY[at]) / knotSpacing_m;
+                walk.x0 = pixelX[at] - stretchStart_m * walk.dxPerMetre;
+                walk.y0 = pixelY[at] - stretchStart_m * walk.dyPerMetre;
+            }
+            while (d <= to_m && d < stretchEnd_m) {
+                const double s = spacing(d);
+                const double quiet_m = quietBelow(d);
+                for (const int w : active[k]) {
+                    WindowWalk& walk = walks[size_t(w)];
+                    // The spacing only grows along a ray, and with it each window's level.
+                    walk.Coarsen(s);
+                    double h = 0;
+                    const Reading r = walk.Read(walk.x0 + d * walk.dxPerMetre, walk.y0 + d * walk.dyPerMetre,
+                                                quiet_m, h);
+                    if (r == Reading::none)
+                        continue;
+                    if (!(r == Reading::quiet ? quiet(d) : visit(d, h)))
                         return;
                     break;
                 }
+                d += s;
             }
-            d += s;
         }
     }
 
@@ -210,8 +342,7 @@ private:
     std::vector<double> pixelX;  // window-major: windows × knots
     std::vector<double> pixelY;
     std::vector<std::vector<int>> active;
-    std::vector<int> levels;  // of each window on this walk, and the side of its cells
-    std::vector<double> levelCells_m;
+    std::vector<WindowWalk> walks;  // of each window on this walk
 };
 
 // A crest found on one ray, before it is placed.
@@ -243,55 +374,87 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
     const double stepAcross = view.step_deg * radiansPerDegree / 4;
     walker.Lay(view.latitude_deg, view.longitude_deg, azimuth_deg, view.maxDistance_m);
     RayResult result;
-    double highest = -std::numeric_limits<double>::infinity();
+    // A sample's slope g = r/d, with r = h − hV − d²/R its rise over the eye's
+    // curved level, is compared as a fraction, r·D > R·d against the top's R/D:
+    // on rising ground the top changes at almost every sample, and a division
+    // there would hold up the next comparison.
+    bool anyTop = false;
+    double topRise_m = 0;
+    double topDistance_m = 1;
+    double topElevation_m = 0;
+    double topSlope = -std::numeric_limits<double>::infinity();  // R/D, for the bounds below only
     // A crest is a running maximum whose back slope, once it has fallen by the
     // drop, stays down for the depth: nearer, the ground behind a crest is
     // still at its height (the crest's own cells, or their pyramid's maxima).
-    std::optional<Crest> candidate;
-    double candidateThreshold = 0;  // the slope the ground behind it must fall to and stay at or under
-    double fallenAt_m = -1;         // where the back slope fell by the drop; −1 while it has not
-    bool first = true;
+    // The crest that waits for its back slope is always the top so far; the
+    // threshold tan(atan(R/D) − drop) is kept as a fraction too.
+    bool waiting = false;
+    double thresholdRise_m = 0;
+    double thresholdDistance_m = 1;
+    double fallenAt_m = -1;  // where the back slope fell by the drop; −1 while it has not
     unsigned samples = 0;
     const double dropTangent = std::tan(view.crestDrop_deg * radiansPerDegree);
+    const auto topCrest = [&] { return Crest{topDistance_m, topElevation_m, topRise_m / topDistance_m}; };
+    // Beyond where no ground of the model can rise over the skyline so far, and with no
+    // crest waiting for its back slope, nothing on the ray can change: it ends there.
+    // Asked every few samples only: the bound costs a division of its own.
+    const auto goesOn = [&](double d) {
+        constexpr unsigned boundEvery = 32;
+        return (++samples % boundEvery) != 0 || waiting || HighestPossibleSlope(highestGround_m, view, d) > topSlope;
+    };
+    // The tiles left unread are those whose highest cell is a little under the rise that counts
+    // at d: the top's, or the waiting crest's threshold. The allowance covers the rounding of
+    // the two forms of the comparison.
+    constexpr double roundingAllowance_m = 1e-3;
+    double quietSlope = -std::numeric_limits<double>::infinity();
+    // Ground at or under the waiting crest's threshold.
+    const auto under = [&](double d) {
+        if (!waiting)
+            return goesOn(d);
+        if (fallenAt_m < 0)
+            fallenAt_m = d;
+        if (d - fallenAt_m >= crestDepthFraction * topDistance_m) {
+            result.crests.push_back(topCrest());
+            waiting = false;
+            quietSlope = topSlope;
+        }
+        return goesOn(d);
+    };
+    const double curvaturePerMetre2 = 1 / (metresPerKilometre * metresPerKilometre * view.refractionDivisor);
+    const auto level = [&](double d) { return view.elevation_m + d * d * curvaturePerMetre2; };
+    const auto quietBelow = [&](double d) { return level(d) + quietSlope * d - roundingAllowance_m; };
     walker.Walk(
         nearestTerrainSight_m, view.maxDistance_m, [&](double d) { return std::max(cell_m, d * stepAcross); },
+        quietBelow,
         [&](double d, double h) {
-            const double g = SightSlope(h, view.elevation_m, d, view.refractionDivisor);
-            // Beyond where no ground of the model can rise over the skyline so far, and with no
-            // crest waiting for its back slope, nothing on the ray can change: it ends there.
-            // Asked every few samples only: the bound costs a division of its own.
-            const auto goesOn = [&] {
-                constexpr unsigned boundEvery = 32;
-                return (++samples % boundEvery) != 0 || candidate.has_value()
-                    || HighestPossibleSlope(highestGround_m, view, d) > highest;
-            };
-            if (g > highest) {
-                highest = g;
-                result.top = Crest{d, h, g};
+            const double rise_m = h - level(d);
+            if (!anyTop || rise_m * topDistance_m > topRise_m * d) {
                 // The first sample has no ground before it to be a maximum over.
-                if (!first)
-                    candidate = result.top;
-                first = false;
-                // tan(atan(g) − drop), without the two functions: on rising ground this runs at every sample.
-                candidateThreshold = (g - dropTangent) / (1 + g * dropTangent);
+                waiting = anyTop;
+                anyTop = true;
+                topRise_m = rise_m;
+                topDistance_m = d;
+                topElevation_m = h;
+                // tan(atan(r/d) − drop) = (r − t·d)/(d + t·r), t = tan(drop): d + t·r > 0 for any slope above −1/t.
+                thresholdRise_m = rise_m - dropTangent * d;
+                thresholdDistance_m = d + dropTangent * rise_m;
                 fallenAt_m = -1.0;
+                topSlope = rise_m / d;
+                quietSlope = waiting ? thresholdRise_m / thresholdDistance_m : topSlope;
                 return true;
             }
-            if (!candidate)
-                return goesOn();
-            if (g > candidateThreshold) {
-                if (fallenAt_m >= 0)
-                    candidate.reset();
-                return goesOn();
+            if (waiting && rise_m * thresholdDistance_m > thresholdRise_m * d) {
+                if (fallenAt_m >= 0) {
+                    waiting = false;
+                    quietSlope = topSlope;
+                }
+                return goesOn(d);
             }
-            if (fallenAt_m < 0)
-                fallenAt_m = d;
-            if (d - fallenAt_m >= crestDepthFraction * candidate->distance_m) {
-                result.crests.push_back(*candidate);
-                candidate.reset();
-            }
-            return goesOn();
-        });
+            return under(d);
+        },
+        under);
+    if (anyTop)
+        result.top = topCrest();
     // The top is the skyline's; a crest confirmed at it would be drawn twice.
     if (result.top && !result.crests.empty() && result.crests.back().distance_m == result.top->distance_m)
         result.crests.pop_back();
@@ -518,6 +681,7 @@ std::array<std::optional<TerrainHighest>, N> HighestTerrainTowards(const Terrain
     // Every cell on the way, on level 0: a verdict must not take a coarse cell's peak for the ground.
     walker.Walk(
         nearestTerrainSight_m, end_m, [cell_m](double) { return cell_m; },
+        [](double) { return -std::numeric_limits<double>::infinity(); },
         [&](double d, double h) {
             for (size_t r = 0; r < N; ++r) {
                 const double g = SightSlope(h, eye.elevation_m, d, divisors[r]);
@@ -525,7 +689,8 @@ std::array<std::optional<TerrainHighest>, N> HighestTerrainTowards(const Terrain
                     highest[r] = TerrainHighest{g, d};
             }
             return true;
-        });
+        },
+        [](double) { return true; });
     return highest;
 }
 
