@@ -254,82 +254,6 @@ void BuildPyramid(std::vector<std::vector<Cell>>& levels, std::vector<int>& widt
     }
 }
 
-// The bounds of every tile of one level (see TileBound).
-template <typename Cell>
-std::vector<TerrainDetail::TileBound> TileBoundsOf(const std::vector<Cell>& cells, int w, int h)
-{
-    using TerrainDetail::TiledIndex;
-    using TerrainDetail::tileMask;
-    using TerrainDetail::tileShift;
-    constexpr int side = 1 << tileShift;
-    const int tilesPerRow = (w + tileMask) >> tileShift;
-    const int tileRows = (h + tileMask) >> tileShift;
-    std::vector<TerrainDetail::TileBound> bounds(size_t(tilesPerRow) * size_t(tileRows));
-    for (int tj = 0; tj < tileRows; ++tj)
-        for (int ti = 0; ti < tilesPerRow; ++ti) {
-            // The tile's cells and its border, as far as the level has them.
-            const int i1 = std::min(ti * side + side, w - 1);
-            const int j1 = std::min(tj * side + side, h - 1);
-            bool holes = false;
-            bool any = false;
-            Cell best{};
-            auto take = [&](Cell v) {
-                if (IsNoData(v)) {
-                    holes = true;
-                } else if (!any || v > best) {
-                    best = v;
-                    any = true;
-                }
-            };
-            if (ti * side + side <= w && tj * side + side <= h) {
-                // A whole tile is one run in memory.
-                const Cell* tile = cells.data() + TiledIndex(ti * side, tj * side, w);
-                if constexpr (std::is_same_v<Cell, int16_t>) {
-                    // Branch-free over int16, our no-data the lowest value.
-                    int16_t lowest = std::numeric_limits<int16_t>::max();
-                    int16_t highest = std::numeric_limits<int16_t>::min();
-                    for (int k = 0; k < side * side; ++k) {
-                        lowest = std::min(lowest, tile[k]);
-                        highest = std::max(highest, tile[k]);
-                    }
-                    holes = IsNoData(lowest);
-                    if (!IsNoData(highest)) {
-                        best = highest;
-                        any = true;
-                    }
-                } else {
-                    for (int k = 0; k < side * side; ++k)
-                        take(tile[k]);
-                }
-            } else {
-                for (int j = tj * side; j < std::min(tj * side + side, h); ++j)
-                    for (int i = ti * side; i < std::min(ti * side + side, w); ++i)
-                        take(cells[TiledIndex(i, j, w)]);
-            }
-            // The border east and south.
-            if (i1 == ti * side + side)
-                for (int j = tj * side; j <= j1; ++j)
-                    take(cells[TiledIndex(i1, j, w)]);
-            if (j1 == tj * side + side)
-                for (int i = ti * side; i < std::min(ti * side + side, w); ++i)
-                    take(cells[TiledIndex(i, j1, w)]);
-            bounds[size_t(tj) * size_t(tilesPerRow) + size_t(ti)]
-                = {any ? float(best) : -std::numeric_limits<float>::infinity(), holes || !any};
-        }
-    return bounds;
-}
-
-// Bounds for the levels that have none yet.
-void BoundTiles(Window& wd)
-{
-    while (wd.tileBounds.size() < wd.widths.size()) {
-        const size_t level = wd.tileBounds.size();
-        wd.tileBounds.push_back(
-            !wd.levels16.empty() ? TileBoundsOf(wd.levels16[level], wd.widths[level], wd.heights[level])
-                                 : TileBoundsOf(wd.levelsFloat[level], wd.widths[level], wd.heights[level]));
-    }
-}
-
 std::array<double, 6> InverseOf(const std::array<double, 6>& gt)
 {
     std::array<double, 6> inverse{};
@@ -606,7 +530,6 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
                 BuildPyramid(wd.levels16, wd.widths, wd.heights, wd.cell_m, widestSpacing_m);
             else
                 BuildPyramid(wd.levelsFloat, wd.widths, wd.heights, wd.cell_m, widestSpacing_m);
-            BoundTiles(wd);
         }
         return std::nullopt;
     }
@@ -676,11 +599,20 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
         // A file GDAL can open again is read by several threads, each through its own handle.
         const int readers = layer.path.isEmpty() ? 1 : std::clamp(threadCount, 1, std::min(mostReaders, int(strips.size())));
         // Strip by strip: the file's no-data value made ours, the highest cell noted, each row
-        // copied into its tiles a block's width at a time.
+        // copied into its tiles a tile's width at a time.
         auto readRows = [&](auto& cells, GDALDataType type, auto isFileNoData) -> std::optional<TerrainFailure> {
             using Cell = typename std::decay_t<decltype(cells)>::value_type;
             const Cell noData = NoDataCell<Cell>();
-            cells.assign(TerrainDetail::TiledSize(plan.w, plan.h), noData);
+            // Every cell within the window is read into place: only the tiles' padding beyond
+            // it is set to no data here.
+            cells.clear();
+            cells.resize(TerrainDetail::TiledSize(plan.w, plan.h));
+            constexpr int tileSide = 1 << TerrainDetail::tileShift;
+            const int paddedWidth = (plan.w + TerrainDetail::tileMask) / tileSide * tileSide;
+            const int paddedHeight = (plan.h + TerrainDetail::tileMask) / tileSide * tileSide;
+            for (int j = 0; j < paddedHeight; ++j)
+                for (int i = j < plan.h ? plan.w : 0; i < paddedWidth; ++i)
+                    cells[TerrainDetail::TiledIndex(i, j, plan.w)] = noData;
             std::atomic<size_t> nextStrip{0};
             std::atomic<bool> failed{false};
             std::atomic<bool> cancelled{false};
@@ -722,7 +654,7 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
                             else if (!IsNoData(strip[c]))
                                 highest_m = std::max(highest_m, double(strip[c]));
                     }
-                    constexpr int run = TerrainDetail::blockWidth;
+                    constexpr int run = tileSide;
                     const int wholeRuns = plan.w / run * run;
                     for (int j = 0; j < n; ++j) {
                         const Cell* from = strip.data() + size_t(j) * size_t(plan.w);
@@ -772,7 +704,6 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
                 return failure;
             BuildPyramid(wd.levelsFloat, wd.widths, wd.heights, wd.cell_m, widestSpacing_m);
         }
-        BoundTiles(wd);
         loaded.push_back(std::move(window));
     }
     loadedBox = box;

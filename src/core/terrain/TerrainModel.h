@@ -44,18 +44,8 @@ namespace TerrainDetail {
 
 struct Layer;
 
-// The highest cell a sample within one tile of 64 × 64 cells can read (the
-// tile's own and the first column and row of the tiles east and south of it),
-// and whether any of those has no data. A ray skips the tiles whose ground
-// can change nothing it has found.
-struct TileBound {
-    float highest_m = -std::numeric_limits<float>::infinity();
-    bool holes = true;
-};
-
 // A window's cells: level 0 as read (int16 where the band holds whole metres
-// in its range, float otherwise), then the pyramid's levels, each with the
-// bounds of its tiles.
+// in its range, float otherwise), then the pyramid's levels.
 struct Window {
     int crsIndex = 0;
     double cell_m = 0;
@@ -65,30 +55,19 @@ struct Window {
     std::vector<int> heights;
     std::vector<std::vector<int16_t>> levels16;
     std::vector<std::vector<float>> levelsFloat;
-    std::vector<std::vector<TileBound>> tileBounds;
 };
 
-// Cells are kept in tiles of 64 × 64, row by row of tiles, and within a tile
-// in blocks of 8 × 4 cells (64 bytes of int16: one cache line), row by row of
-// blocks: a ray in any direction reads a new line every few cells, not one
-// every row, and its neighbour a moment later reads the same lines.
+// Cells are kept in tiles of 64 × 64, row by row of tiles: a ray that runs
+// north then touches a page every 64 rows, not one every row.
 constexpr int tileShift = 6;
 constexpr int tileMask = (1 << tileShift) - 1;
-constexpr int blockWidthShift = 3;
-constexpr int blockHeightShift = 2;
-constexpr int blockWidth = 1 << blockWidthShift;  // cells side by side in memory along a row
-constexpr int blockHeight = 1 << blockHeightShift;
 
 /// Where the cell (i, j) of a level `w` cells wide is kept.
 inline size_t TiledIndex(int i, int j, int w)
 {
     const auto tilesPerRow = size_t((w + tileMask) >> tileShift);
-    const auto ti = size_t(i & tileMask);
-    const auto tj = size_t(j & tileMask);
-    const size_t block = ((tj >> blockHeightShift) << (tileShift - blockWidthShift)) + (ti >> blockWidthShift);
     return ((size_t(j >> tileShift) * tilesPerRow + size_t(i >> tileShift)) << (2 * tileShift))
-        + (block << (blockWidthShift + blockHeightShift)) + ((tj & (blockHeight - 1)) << blockWidthShift)
-        + (ti & (blockWidth - 1));
+        + (size_t(j & tileMask) << tileShift) + size_t(i & tileMask);
 }
 
 /// How many cells a level of w × h keeps, its tiles filled out.
@@ -122,10 +101,13 @@ std::optional<float> SampleLevels(const std::vector<std::vector<Cell>>& levels, 
     if (level == 0) {
         if (i0 < 0 || j0 < 0 || i0 + 1 >= w || j0 + 1 >= h)
             return std::nullopt;
-        const Cell a = cells[TiledIndex(i0, j0, w)];
-        const Cell b = cells[TiledIndex(i0 + 1, j0, w)];
-        const Cell c = cells[TiledIndex(i0, j0 + 1, w)];
-        const Cell d = cells[TiledIndex(i0 + 1, j0 + 1, w)];
+        // Within a tile the four are neighbours in memory; across its edge each is found on its own.
+        const size_t at = TiledIndex(i0, j0, w);
+        const bool inTile = (i0 & tileMask) != tileMask && (j0 & tileMask) != tileMask;
+        const Cell a = cells[at];
+        const Cell b = cells[inTile ? at + 1 : TiledIndex(i0 + 1, j0, w)];
+        const Cell c = cells[inTile ? at + (size_t(1) << tileShift) : TiledIndex(i0, j0 + 1, w)];
+        const Cell d = cells[inTile ? at + (size_t(1) << tileShift) + 1 : TiledIndex(i0 + 1, j0 + 1, w)];
         if (IsNoData(a) || IsNoData(b) || IsNoData(c) || IsNoData(d))
             return std::nullopt;
         const double u = fx - i0f;

@@ -63,8 +63,6 @@ double SightSlope(double elevation_m, double eye_m, double distance_m, double di
 
 double AngleOf(double slope) { return std::atan(slope) / radiansPerDegree; }
 
-enum class Reading { none, value, quiet };
-
 // One window's cells on one level as a ray reads them: no call, no lock and
 // no look at the other levels per sample.
 class WindowWalk {
@@ -85,28 +83,18 @@ public:
             Use(level + 1);
     }
 
-    // The elevation at the window's pixel position (x, y), as TerrainWindow::Sample gives it;
-    // quiet instead where the sample's tile has data throughout and nothing above quiet_m.
-    Reading Read(double x, double y, double quiet_m, double& h) const
+    // The elevation at the window's pixel position (x, y) into h, as TerrainWindow::Sample
+    // gives it; false where it has none.
+    bool Read(double x, double y, double& h) const
     {
-        const double fx = x * scale - 0.5;
-        const double fy = y * scale - 0.5;
-        if (!(fx >= -1 && fy >= -1 && fx < width && fy < height))
-            return Reading::none;
-        // fx + 1 ≥ 0: truncation is the floor.
-        const int i0 = int(fx + 1) - 1;
-        const int j0 = int(fy + 1) - 1;
-        const bool inside = i0 >= 0 && j0 >= 0 && i0 + 1 < width && j0 + 1 < height;
-        if (inside) {
-            const TerrainDetail::TileBound& bound
-                = bounds[size_t(j0 >> TerrainDetail::tileShift) * tilesPerRow + size_t(i0 >> TerrainDetail::tileShift)];
-            if (!bound.holes && double(bound.highest_m) <= quiet_m)
-                return Reading::quiet;
-        }
-        if (small16)
-            return ReadCells(cells16, inside, fx - i0, fy - j0, i0, j0, h);
-        return ReadCells(cellsFloat, inside, fx - i0, fy - j0, i0, j0, h);
+        return small16 ? ReadCells(cells16, x, y, h) : ReadCells(cellsFloat, x, y, h);
     }
+
+    // The stretch's pixels as x0 + d·dxPerMetre, y0 + d·dyPerMetre.
+    double x0 = 0;
+    double y0 = 0;
+    double dxPerMetre = 0;
+    double dyPerMetre = 0;
 
 private:
     void Use(int next)
@@ -118,51 +106,65 @@ private:
         scale = std::ldexp(1.0, -level);
         levelCell_m = std::ldexp(cells->cell_m, level);
         tilesPerRow = size_t((width + TerrainDetail::tileMask) >> TerrainDetail::tileShift);
-        bounds = cells->tileBounds[l].data();
         cells16 = small16 ? cells->levels16[l].data() : nullptr;
         cellsFloat = small16 ? nullptr : cells->levelsFloat[l].data();
     }
 
-    template <typename Cell>
-    Reading ReadCells(const Cell* at, bool inside, double u, double v, int i0, int j0, double& h) const
+    // Where the cell (i, j) of this level is kept (TerrainDetail::TiledIndex, its row of tiles counted once).
+    size_t IndexOf(int i, int j) const
+    {
+        using TerrainDetail::tileMask;
+        using TerrainDetail::tileShift;
+        return ((size_t(j >> tileShift) * tilesPerRow + size_t(i >> tileShift)) << (2 * tileShift))
+            + (size_t(j & tileMask) << tileShift) + size_t(i & tileMask);
+    }
+
+    template <typename Cell> bool ReadCells(const Cell* at, double x, double y, double& h) const
     {
         using TerrainDetail::IsNoData;
-        using TerrainDetail::TiledIndex;
-        using TerrainDetail::blockHeight;
-        using TerrainDetail::blockWidth;
+        using TerrainDetail::tileMask;
+        using TerrainDetail::tileShift;
+        const double fx = x * scale - 0.5;
+        const double fy = y * scale - 0.5;
+        if (!(fx >= -1 && fy >= -1 && fx < width && fy < height))
+            return false;
+        // fx + 1 ≥ 0: truncation is the floor.
+        const int i0 = int(fx + 1) - 1;
+        const int j0 = int(fy + 1) - 1;
         if (level == 0) {
-            if (!inside)
-                return Reading::none;
-            // Within a block the four are neighbours in memory; across its edges each is found on its own.
-            const size_t i = TiledIndex(i0, j0, width);
-            const bool right = (i0 & (blockWidth - 1)) != blockWidth - 1;
-            const bool below = (j0 & (blockHeight - 1)) != blockHeight - 1;
+            if (i0 < 0 || j0 < 0 || i0 + 1 >= width || j0 + 1 >= height)
+                return false;
+            // Within a tile the four are neighbours in memory; across its edge each is found on its own.
+            constexpr size_t down = size_t(1) << tileShift;
+            const size_t i = IndexOf(i0, j0);
+            const bool inTile = (i0 & tileMask) != tileMask && (j0 & tileMask) != tileMask;
             const Cell a = at[i];
-            const Cell b = at[right ? i + 1 : TiledIndex(i0 + 1, j0, width)];
-            const Cell c = at[below ? i + blockWidth : TiledIndex(i0, j0 + 1, width)];
-            const Cell e = at[right && below ? i + blockWidth + 1 : TiledIndex(i0 + 1, j0 + 1, width)];
+            const Cell b = at[inTile ? i + 1 : IndexOf(i0 + 1, j0)];
+            const Cell c = at[inTile ? i + down : IndexOf(i0, j0 + 1)];
+            const Cell e = at[inTile ? i + down + 1 : IndexOf(i0 + 1, j0 + 1)];
             if (IsNoData(a) || IsNoData(b) || IsNoData(c) || IsNoData(e))
-                return Reading::none;
+                return false;
+            const double u = fx - i0;
+            const double v = fy - j0;
             const double top = double(a) + u * (double(b) - double(a));
             const double bottom = double(c) + u * (double(e) - double(c));
             h = double(float(top + v * (bottom - top)));
-            return Reading::value;
+            return true;
         }
         // The highest of the four, those at the window's edge or without data left out.
         bool any = false;
         Cell best{};
         for (int j = std::max(j0, 0); j <= std::min(j0 + 1, height - 1); ++j)
             for (int i = std::max(i0, 0); i <= std::min(i0 + 1, width - 1); ++i) {
-                const Cell c = at[TiledIndex(i, j, width)];
+                const Cell c = at[IndexOf(i, j)];
                 if (!IsNoData(c) && (!any || c > best)) {
                     best = c;
                     any = true;
                 }
             }
-        if (!any)
-            return Reading::none;
-        h = double(best);
-        return Reading::value;
+        if (any)
+            h = double(best);
+        return any;
     }
 
     const TerrainDetail::Window* cells = nullptr;
@@ -174,16 +176,8 @@ private:
     double scale = 1;
     double levelCell_m = 0;
     size_t tilesPerRow = 0;
-    const TerrainDetail::TileBound* bounds = nullptr;
     const int16_t* cells16 = nullptr;
     const float* cellsFloat = nullptr;
-
-public:
-    // The stretch's pixels as x0 + d·dxPerMetre, y0 + d·dyPerMetre.
-    double x0 = 0;
-    double y0 = 0;
-    double dxPerMetre = 0;
-    double dyPerMetre = 0;
 };
 
 // One ray at a time through the windows in memory, for one thread.
@@ -249,10 +243,8 @@ public:
     }
 
     // Calls visit(d, h) for every sample with data from `from_m` to `to_m`, spaced by spacing(d),
-    // until it returns false. A sample whose tile has data throughout and no cell above
-    // quietBelow(d) is not read: quiet(d) is called instead, with the same answer.
-    template <typename Spacing, typename QuietBelow, typename Visit, typename Quiet>
-    void Walk(double from_m, double to_m, Spacing spacing, QuietBelow quietBelow, Visit visit, Quiet quiet)
+    // until it returns false.
+    template <typename Spacing, typename Visit> void Walk(double from_m, double to_m, Spacing spacing, Visit visit)
     {
         const size_t knots = knotLatitude.size();
         walks.resize(windows.size());
@@ -280,19 +272,30 @@ public:
                 walk.x0 = pixelX[at] - stretchStart_m * walk.dxPerMetre;
                 walk.y0 = pixelY[at] - stretchStart_m * walk.dyPerMetre;
             }
-            while (d <= to_m && d < stretchEnd_m) {
-                const double s = spacing(d);
-                const double quiet_m = quietBelow(d);
-                for (const int w : active[k]) {
-                    WindowWalk& walk = walks[size_t(w)];
+            const double end_m = std::min(to_m, std::nextafter(stretchEnd_m, 0.0));
+            if (active[k].size() == 1) {
+                // One window, as mostly: no list to run through per sample.
+                WindowWalk& walk = walks[size_t(active[k].front())];
+                for (; d <= end_m;) {
+                    const double s = spacing(d);
                     // The spacing only grows along a ray, and with it each window's level.
                     walk.Coarsen(s);
                     double h = 0;
-                    const Reading r = walk.Read(walk.x0 + d * walk.dxPerMetre, walk.y0 + d * walk.dyPerMetre,
-                                                quiet_m, h);
-                    if (r == Reading::none)
+                    if (walk.Read(walk.x0 + d * walk.dxPerMetre, walk.y0 + d * walk.dyPerMetre, h) && !visit(d, h))
+                        return;
+                    d += s;
+                }
+                continue;
+            }
+            for (; d <= end_m;) {
+                const double s = spacing(d);
+                for (const int w : active[k]) {
+                    WindowWalk& walk = walks[size_t(w)];
+                    walk.Coarsen(s);
+                    double h = 0;
+                    if (!walk.Read(walk.x0 + d * walk.dxPerMetre, walk.y0 + d * walk.dyPerMetre, h))
                         continue;
-                    if (!(r == Reading::quiet ? quiet(d) : visit(d, h)))
+                    if (!visit(d, h))
                         return;
                     break;
                 }
@@ -382,7 +385,6 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
     double topRise_m = 0;
     double topDistance_m = 1;
     double topElevation_m = 0;
-    double topSlope = -std::numeric_limits<double>::infinity();  // R/D, for the bounds below only
     // A crest is a running maximum whose back slope, once it has fallen by the
     // drop, stays down for the depth: nearer, the ground behind a crest is
     // still at its height (the crest's own cells, or their pyramid's maxima).
@@ -400,13 +402,9 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
     // Asked every few samples only: the bound costs a division of its own.
     const auto goesOn = [&](double d) {
         constexpr unsigned boundEvery = 32;
-        return (++samples % boundEvery) != 0 || waiting || HighestPossibleSlope(highestGround_m, view, d) > topSlope;
+        return (++samples % boundEvery) != 0 || waiting
+            || HighestPossibleSlope(highestGround_m, view, d) > topRise_m / topDistance_m;
     };
-    // The tiles left unread are those whose highest cell is a little under the rise that counts
-    // at d: the top's, or the waiting crest's threshold. The allowance covers the rounding of
-    // the two forms of the comparison.
-    constexpr double roundingAllowance_m = 1e-3;
-    double quietSlope = -std::numeric_limits<double>::infinity();
     // Ground at or under the waiting crest's threshold.
     const auto under = [&](double d) {
         if (!waiting)
@@ -416,16 +414,13 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
         if (d - fallenAt_m >= crestDepthFraction * topDistance_m) {
             result.crests.push_back(topCrest());
             waiting = false;
-            quietSlope = topSlope;
         }
         return goesOn(d);
     };
     const double curvaturePerMetre2 = 1 / (metresPerKilometre * metresPerKilometre * view.refractionDivisor);
     const auto level = [&](double d) { return view.elevation_m + d * d * curvaturePerMetre2; };
-    const auto quietBelow = [&](double d) { return level(d) + quietSlope * d - roundingAllowance_m; };
     walker.Walk(
         nearestTerrainSight_m, view.maxDistance_m, [&](double d) { return std::max(cell_m, d * stepAcross); },
-        quietBelow,
         [&](double d, double h) {
             const double rise_m = h - level(d);
             if (!anyTop || rise_m * topDistance_m > topRise_m * d) {
@@ -439,20 +434,15 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
                 thresholdRise_m = rise_m - dropTangent * d;
                 thresholdDistance_m = d + dropTangent * rise_m;
                 fallenAt_m = -1.0;
-                topSlope = rise_m / d;
-                quietSlope = waiting ? thresholdRise_m / thresholdDistance_m : topSlope;
                 return true;
             }
             if (waiting && rise_m * thresholdDistance_m > thresholdRise_m * d) {
-                if (fallenAt_m >= 0) {
+                if (fallenAt_m >= 0)
                     waiting = false;
-                    quietSlope = topSlope;
-                }
                 return goesOn(d);
             }
             return under(d);
-        },
-        under);
+        });
     if (anyTop)
         result.top = topCrest();
     // The top is the skyline's; a crest confirmed at it would be drawn twice.
@@ -681,7 +671,6 @@ std::array<std::optional<TerrainHighest>, N> HighestTerrainTowards(const Terrain
     // Every cell on the way, on level 0: a verdict must not take a coarse cell's peak for the ground.
     walker.Walk(
         nearestTerrainSight_m, end_m, [cell_m](double) { return cell_m; },
-        [](double) { return -std::numeric_limits<double>::infinity(); },
         [&](double d, double h) {
             for (size_t r = 0; r < N; ++r) {
                 const double g = SightSlope(h, eye.elevation_m, d, divisors[r]);
@@ -689,8 +678,7 @@ std::array<std::optional<TerrainHighest>, N> HighestTerrainTowards(const Terrain
                     highest[r] = TerrainHighest{g, d};
             }
             return true;
-        },
-        [](double) { return true; });
+        });
     return highest;
 }
 
