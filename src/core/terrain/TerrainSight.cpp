@@ -76,18 +76,34 @@ public:
         Use(0);
     }
 
-    // Moves to the coarsest level whose cells are no larger than the spacing.
-    void Coarsen(double spacing_m)
+    // Moves to the coarsest level whose cells are no larger than the spacing; true when it moved.
+    bool Coarsen(double spacing_m)
     {
+        const int was = level;
         while (level + 1 < levelCount && levelCell_m < spacing_m)
             Use(level + 1);
+        return level != was;
+    }
+
+    // Whether every position between the two lies where all four cells around it are on this
+    // level: a straight stretch whose ends do.
+    bool Within(double xa, double ya, double xb, double yb) const
+    {
+        // A millionth of a cell in from each edge, for the rounding of positions between the ends.
+        constexpr double margin = 1e-6;
+        const auto inside = [&](double x, double y) {
+            const double fx = x * scale - 0.5;
+            const double fy = y * scale - 0.5;
+            return fx >= margin && fy >= margin && fx < width - 1 - margin && fy < height - 1 - margin;
+        };
+        return inside(xa, ya) && inside(xb, yb);
     }
 
     // The elevation at the window's pixel position (x, y) into h, as TerrainWindow::Sample
-    // gives it; false where it has none.
-    bool Read(double x, double y, double& h) const
+    // gives it; false where it has none. `within`: the position is known to be (see Within).
+    template <bool within> bool Read(double x, double y, double& h) const
     {
-        return small16 ? ReadCells(cells16, x, y, h) : ReadCells(cellsFloat, x, y, h);
+        return small16 ? ReadCells<within>(cells16, x, y, h) : ReadCells<within>(cellsFloat, x, y, h);
     }
 
     // The stretch's pixels as x0 + d·dxPerMetre, y0 + d·dyPerMetre.
@@ -119,20 +135,20 @@ private:
             + (size_t(j & tileMask) << tileShift) + size_t(i & tileMask);
     }
 
-    template <typename Cell> bool ReadCells(const Cell* at, double x, double y, double& h) const
+    template <bool within, typename Cell> bool ReadCells(const Cell* at, double x, double y, double& h) const
     {
         using TerrainDetail::IsNoData;
         using TerrainDetail::tileMask;
         using TerrainDetail::tileShift;
         const double fx = x * scale - 0.5;
         const double fy = y * scale - 0.5;
-        if (!(fx >= -1 && fy >= -1 && fx < width && fy < height))
+        if (!within && !(fx >= -1 && fy >= -1 && fx < width && fy < height))
             return false;
         // fx + 1 ≥ 0: truncation is the floor.
-        const int i0 = int(fx + 1) - 1;
-        const int j0 = int(fy + 1) - 1;
+        const int i0 = within ? int(fx) : int(fx + 1) - 1;
+        const int j0 = within ? int(fy) : int(fy + 1) - 1;
         if (level == 0) {
-            if (i0 < 0 || j0 < 0 || i0 + 1 >= width || j0 + 1 >= height)
+            if (!within && (i0 < 0 || j0 < 0 || i0 + 1 >= width || j0 + 1 >= height))
                 return false;
             // Within a tile the four are neighbours in memory; across its edge each is found on its own.
             constexpr size_t down = size_t(1) << tileShift;
@@ -276,12 +292,21 @@ public:
             if (active[k].size() == 1) {
                 // One window, as mostly: no list to run through per sample.
                 WindowWalk& walk = walks[size_t(active[k].front())];
+                // Where the rest of the stretch lies within the window, no sample asks.
+                const auto restWithin = [&] {
+                    return walk.Within(walk.x0 + d * walk.dxPerMetre, walk.y0 + d * walk.dyPerMetre,
+                                       walk.x0 + end_m * walk.dxPerMetre, walk.y0 + end_m * walk.dyPerMetre);
+                };
+                bool within = restWithin();
                 for (; d <= end_m;) {
                     const double s = spacing(d);
                     // The spacing only grows along a ray, and with it each window's level.
-                    walk.Coarsen(s);
+                    if (walk.Coarsen(s))
+                        within = restWithin();
+                    const double x = walk.x0 + d * walk.dxPerMetre;
+                    const double y = walk.y0 + d * walk.dyPerMetre;
                     double h = 0;
-                    if (walk.Read(walk.x0 + d * walk.dxPerMetre, walk.y0 + d * walk.dyPerMetre, h) && !visit(d, h))
+                    if ((within ? walk.Read<true>(x, y, h) : walk.Read<false>(x, y, h)) && !visit(d, h))
                         return;
                     d += s;
                 }
@@ -293,7 +318,7 @@ public:
                     WindowWalk& walk = walks[size_t(w)];
                     walk.Coarsen(s);
                     double h = 0;
-                    if (!walk.Read(walk.x0 + d * walk.dxPerMetre, walk.y0 + d * walk.dyPerMetre, h))
+                    if (!walk.Read<false>(walk.x0 + d * walk.dxPerMetre, walk.y0 + d * walk.dyPerMetre, h))
                         continue;
                     if (!visit(d, h))
                         return;
