@@ -222,7 +222,7 @@ template <typename Cell> Cell NoDataCell()
 
 // Adds levels until the coarsest has cells of `widestSpacing_m` or more (or one cell).
 template <typename Cell>
-void BuildPyramid(std::vector<std::vector<Cell>>& levels, std::vector<int>& widths, std::vector<int>& heights,
+void BuildPyramid(std::vector<TerrainDetail::Cells<Cell>>& levels, std::vector<int>& widths, std::vector<int>& heights,
                   double cell_m, double widestSpacing_m)
 {
     using TerrainDetail::TiledIndex;
@@ -232,8 +232,8 @@ void BuildPyramid(std::vector<std::vector<Cell>>& levels, std::vector<int>& widt
         const int h = heights.back();
         const int cw = (w + 1) / 2;
         const int ch = (h + 1) / 2;
-        const std::vector<Cell>& fine = levels.back();
-        std::vector<Cell> coarse(TerrainDetail::TiledSize(cw, ch), NoDataCell<Cell>());
+        const TerrainDetail::Cells<Cell>& fine = levels.back();
+        TerrainDetail::Cells<Cell> coarse(TerrainDetail::TiledSize(cw, ch), NoDataCell<Cell>());
         for (int j = 0; j < ch; ++j)
             for (int i = 0; i < cw; ++i) {
                 bool any = false;
@@ -603,8 +603,8 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
         auto readRows = [&](auto& cells, GDALDataType type, auto isFileNoData) -> std::optional<TerrainFailure> {
             using Cell = typename std::decay_t<decltype(cells)>::value_type;
             const Cell noData = NoDataCell<Cell>();
-            // Every cell within the window is read into place: only the tiles' padding beyond
-            // it is set to no data here.
+            // Every cell within the window is read into place, its pages faulted in by the
+            // readers: only the tiles' padding beyond it is set to no data here.
             cells.clear();
             cells.resize(TerrainDetail::TiledSize(plan.w, plan.h));
             constexpr int tileSide = 1 << TerrainDetail::tileShift;

@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -44,6 +45,20 @@ namespace TerrainDetail {
 
 struct Layer;
 
+// Makes the elements of a vector without setting them: a window's cells are
+// all read into place, by several threads, which then also fault its pages in.
+template <typename T> struct UnsetAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Arguments> void construct(U* p, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+template <typename Cell> using Cells = std::vector<Cell, UnsetAllocator<Cell>>;
+
 // A window's cells: level 0 as read (int16 where the band holds whole metres
 // in its range, float otherwise), then the pyramid's levels.
 struct Window {
@@ -53,8 +68,8 @@ struct Window {
     std::array<double, 6> toPixel{};                              // CRS coordinates to the window's pixels
     std::vector<int> widths;
     std::vector<int> heights;
-    std::vector<std::vector<int16_t>> levels16;
-    std::vector<std::vector<float>> levelsFloat;
+    std::vector<Cells<int16_t>> levels16;
+    std::vector<Cells<float>> levelsFloat;
 };
 
 // Cells are kept in tiles of 64 × 64, row by row of tiles: a ray that runs
@@ -83,7 +98,7 @@ inline bool IsNoData(int16_t v) { return v == noDataCell16; }
 inline bool IsNoData(float v) { return std::isnan(v); }
 
 template <typename Cell>
-std::optional<float> SampleLevels(const std::vector<std::vector<Cell>>& levels, const std::vector<int>& widths,
+std::optional<float> SampleLevels(const std::vector<Cells<Cell>>& levels, const std::vector<int>& widths,
                                   const std::vector<int>& heights, int level, double x, double y)
 {
     const double scale = level == 0 ? 1 : std::ldexp(1.0, -level);
