@@ -7,6 +7,7 @@
 #include "convert/PointImport.h"
 #include "data/DataFileReader.h"
 #include "data/Limits.h"
+#include "dialogs/Form3.h"
 #include "dialogs/ImportWindow.h"
 #include "dialogs/frmFA.h"
 #include "dialogs/frmFI.h"
@@ -14,13 +15,13 @@
 #include "dialogs/frmFO.h"
 #include "dialogs/frmFX.h"
 #include "export/DrawExport.h"
-#include "dialogs/Form3.h"
-#include "search/PointSearch.h"
+#include "layout/PictureLayout.h"
+#include "layout/Twips.h"
 #include "lint/DataFileLint.h"
 #include "options/Form2.h"
 #include "painting/ImageFile.h"
 #include "painting/PanoramaPainter.h"
-#include "layout/PictureLayout.h"
+#include "search/PointSearch.h"
 #include "text/AngleText.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
@@ -32,16 +33,18 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
-#include "layout/Twips.h"
 #include "ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -89,6 +92,11 @@ Form1::Form1()
     wireHandlers();
     PlaceWindow(this, outerRect, Border::Sizable);
 
+    // A file dropped anywhere on the window opens it, the fields too: they would take its name as text.
+    setAcceptDrops(true);
+    for (EntryField* field : {Text1, Text2, Text3, Text4})
+        field->setAcceptDrops(false);
+
     // The load handler.
     state_.zoomCode = zoomCodeFull;
     for (EntryField* field : {Text1, Text2, Text3, Text4})
@@ -103,15 +111,19 @@ void Form1::createControls(QWidget* client)
     AddLine(client, 10845, 0, 0, 0, inkBlack());
     AddLine(client, 10845, 15, 0, 15, edgeWhite());
 
-    QLabel* label1 = Named(AddLabel(client, QStringLiteral("方　位（度）"), 3480, 255, 1335, 240), "Label1");
+    QLabel* label1 = Named(AddLabel(client, QString::fromUtf16(azimuthCaption), azimuthCaptionLeft_twips,
+                                    azimuthCaptionTop_twips, 1335, 240),
+                           "Label1");
     label1->setFont(GothicFont(labelFont_pt));
-    QLabel* label2 = Named(AddVerticalLabel(client, QStringLiteral("見掛けの高さ ｍ"), 195, 2190, 255, 1515), "Label2");
+    QLabel* label2 = Named(AddVerticalLabel(client, QString::fromUtf16(apparentHeightCaption), heightCaptionLeft_twips,
+                                            heightCaptionTop_twips, heightCaptionWidth_twips, 1515),
+                           "Label2");
     label2->setFont(GothicFont(labelFont_pt));
 
     Picture1 = Named(
         new PictureBox(client, pictureWidth_twips, pictureHeight_twips, pictureBackground(), GothicFont(labelFont_pt)),
         "Picture1");
-    Picture1->move(TwipPosition(495, 570));
+    Picture1->move(TwipPosition(pictureLeft_twips, pictureTop_twips));
 
     QGroupBox* frame1
         = Named(AddFrame(client, QStringLiteral("眺望位置"), 7755, 315, 2805, 2745, captionBlue()), "Frame1");
@@ -273,6 +285,14 @@ void Form1::OpenDataFile()
     activated();
 }
 
+void Form1::openFromOutside(const QString& path)
+{
+    state_.zoomCode = zoomCodeFull;
+    if (const std::optional<QString> taken = openDialog().takeGiven(path, this))
+        takeDataFile(*taken);
+    activated();
+}
+
 void Form1::takeDataFile(const QString& path)
 {
     state_.dataFileOpened = true;
@@ -363,9 +383,8 @@ void Form1::SaveImage()
 void Form1::DrawPanorama()
 {
     lastDraw_.reset();  // whatever stops this draw, no point of the last one is left to find
-    if (!state_.dataFileOpened) {
-        ShowRefusal(this, Messages::noDataFile());
-        activated();
+    if (refusedWithoutDataFile()) {
+        showDrawInAnalyses();
         return;
     }
     const DrawInputs inputs{Text1->text(), Text2->text(), Text3->text(), form2().treeHeightText(),
@@ -381,14 +400,26 @@ void Form1::DrawPanorama()
             form2().setReferenceDistanceText(PatternForm(*draw->referenceDistance_km, u"###.#"));
         PaintPanorama(Picture1->canvas(), draw->picture);
         draw->viewpointName = Text4->text().trimmed();
-        lastDraw_ = std::move(*draw);
+        lastDraw_ = std::make_shared<Draw>(std::move(*draw));
     } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
         if (message->refusedInput)
             ShowRefusal(this, message->text);
         else
             ShowFailure(this, message->text);
     }
+    showDrawInAnalyses();
     activated();
+}
+
+void Form1::showDrawInAnalyses()
+{
+    if (visibilityWindow_ && visibilityWindow_->isVisible())
+        visibilityWindow_->showDraw(lastDraw_);
+    if (alignmentWindow_ && alignmentWindow_->isVisible())
+        alignmentWindow_->showDraw(lastDraw_);
+    // The file may have been edited for this draw: the check reads it again.
+    if (dataCheckWindow_ && dataCheckWindow_->isVisible() && state_.dataFileOpened)
+        (void)checkIntoWindow();
 }
 
 void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
@@ -426,26 +457,47 @@ void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/,
 
 void Form1::ExitProgram() { close(); }
 
+bool Form1::refusedWithoutDataFile()
+{
+    if (state_.dataFileOpened)
+        return false;
+    ShowRefusal(this, Messages::noDataFile());
+    activated();
+    return true;
+}
+
 bool Form1::refusedWithoutDraw()
 {
     if (lastDraw_)
         return false;
     // As the draw itself refuses without data: the analyses read what it drew.
-    ShowRefusal(this, Messages::noDataFile());
+    if (refusedWithoutDataFile())
+        return true;
+    ShowRefusal(this, Messages::notDrawnYet());
     activated();
     return true;
+}
+
+void Form1::bringUp(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void Form1::JudgeVisibility()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_);
-    connect(window.get(), &VisibilityWindow::pointChosen, this, &Form1::markPoint);
-    window->exec();
-    visibilityMargin_m_ = window->margin_m();
-    window.reset();
-    activated();
+    if (!visibilityWindow_) {
+        visibilityWindow_ = new VisibilityWindow(this, visibilityMargin_m_);
+        connect(visibilityWindow_, &QDialog::finished, this, &Form1::activated);
+        connect(visibilityWindow_, &VisibilityWindow::pointChosen, this, &Form1::markPoint);
+        connect(visibilityWindow_, &VisibilityWindow::marginChanged, this,
+                [this](double margin_m) { visibilityMargin_m_ = margin_m; });
+    }
+    visibilityWindow_->showDraw(lastDraw_);
+    bringUp(visibilityWindow_);
 }
 
 void Form1::markPoint(int number)
@@ -455,26 +507,40 @@ void Form1::markPoint(int number)
     // Where the draw put the point, also one it drew no line to, held to the range the table stores.
     const PointRecord& point = lastDraw_->points[number];
     const TwipPoint at = PlotPosition(lastDraw_->picture.view, point.azimuth, point.apparentHeight);
-    Picture1->setMarker(QPointF(StoredTwips(at.x_twips), StoredTwips(at.y_twips)));
+    const QPointF marker(StoredTwips(at.x_twips), StoredTwips(at.y_twips));
+    Picture1->setMarker(marker);
+    if (!QRectF(0, 0, pictureWidth_twips, pictureHeight_twips).contains(marker) && visibilityWindow_)
+        visibilityWindow_->sayOutsidePicture(number);
 }
 
 void Form1::FindSunAndMoon()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<AlignmentWindow>(this, *lastDraw_);
-    window->exec();
-    window.reset();
-    activated();
+    if (!alignmentWindow_) {
+        alignmentWindow_ = new AlignmentWindow(this);
+        connect(alignmentWindow_, &QDialog::finished, this, &Form1::activated);
+    }
+    alignmentWindow_->showDraw(lastDraw_);
+    bringUp(alignmentWindow_);
 }
 
 void Form1::CheckDataFile()
 {
-    if (!state_.dataFileOpened) {
-        ShowRefusal(this, Messages::noDataFile());
-        activated();
+    if (refusedWithoutDataFile())
         return;
+    if (!dataCheckWindow_) {
+        dataCheckWindow_ = new DataCheckWindow(this);
+        connect(dataCheckWindow_, &QDialog::finished, this, &Form1::activated);
     }
+    if (checkIntoWindow())
+        bringUp(dataCheckWindow_);
+    else
+        activated();
+}
+
+bool Form1::checkIntoWindow()
+{
     // The viewpoint and the options the next draw would take; the file's own viewpoint while the fields lack one.
     LintInputs inputs{std::nullopt, form2().treeHeightText(), form2().refractionDivisorText()};
     if (IsNumericText(Text1->text()) && IsNumericText(Text2->text()) && IsNumericText(Text3->text()))
@@ -484,19 +550,14 @@ void Form1::CheckDataFile()
                     [&](const TaskProgress& progress) {
                         result = LintDataFile(state_.dataFilePath, inputs, progress, DataCheckWindow::listedFindings);
                     });
-    if (result.status == LineReadStatus::Cancelled) {
-        activated();
-        return;
-    }
+    if (result.status == LineReadStatus::Cancelled)
+        return false;
     if (result.status != LineReadStatus::Read) {
         ShowFailure(this, Messages::dataFileNotOpened());
-        activated();
-        return;
+        return false;
     }
-    auto window = std::make_unique<DataCheckWindow>(this, state_.dataFilePath, result);
-    window->exec();
-    window.reset();
-    activated();
+    dataCheckWindow_->showResult(state_.dataFilePath, result);
+    return true;
 }
 
 void Form1::ExportDrawing()
@@ -546,6 +607,9 @@ void Form1::endOnUnexpectedError()
 void Form1::closeEvent(QCloseEvent* event)
 {
     // Every other window goes with the main one, shown, hidden or never loaded.
+    for (QWidget* analysis : std::initializer_list<QWidget*>{visibilityWindow_, alignmentWindow_, dataCheckWindow_})
+        if (analysis)
+            analysis->close();
     event->accept();
     QApplication::quit();
 }
@@ -554,6 +618,38 @@ void Form1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     activated();
+}
+
+namespace {
+
+// The one local file a drag carries, when it carries a data file by its name.
+std::optional<QString> DroppedDataFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return std::nullopt;
+    const QString path = data->urls().first().toLocalFile();
+    if (QFileInfo(path).suffix().compare(u"kzd", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedDataFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> path = DroppedDataFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: the source waits for it, and a message box may come.
+    QMetaObject::invokeMethod(
+        this, [this, dropped = *path] { openFromOutside(dropped); }, Qt::QueuedConnection);
 }
 
 void Form1::activated()

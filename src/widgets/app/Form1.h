@@ -8,8 +8,11 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
 
+class AlignmentWindow;
+class DataCheckWindow;
 class EntryField;
 class Form2;
 class frmFA;
@@ -20,6 +23,7 @@ class frmFX;
 class PictureBox;
 class QAction;
 class QPushButton;
+class VisibilityWindow;
 
 /// What the main window remembers between its commands.
 struct ProgramState {
@@ -69,9 +73,15 @@ public:
     /// "書き出し(&X)": writes the last draw as SVG, a Stellarium landscape or horizon CSV.
     void ExportDrawing();
 
+    /// A data file named from outside the window (the program's argument, a drop):
+    /// opened as the open dialog's OK opens it, its folder the dialog's.
+    void openFromOutside(const QString& path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls(QWidget* client);
@@ -85,6 +95,14 @@ private:
     void markPoint(int number);
     /// The analyses need a draw: tells the user when there is none.
     bool refusedWithoutDraw();
+    /// The data check needs a data file: tells the user when none is chosen.
+    bool refusedWithoutDataFile();
+    /// Shows an analysis window beside the picture, in front of the others.
+    static void bringUp(QWidget* window);
+    /// The open analysis windows show the draw just made, or that it stopped.
+    void showDrawInAnalyses();
+    /// Checks the chosen data file into the data check's window; false when the check did not end.
+    [[nodiscard]] bool checkIntoWindow();
     /// The data file at `path` becomes the chosen one, and its viewpoint fills the fields, as an open does.
     void takeDataFile(const QString& path);
     /// What the window does whenever it becomes active again after one of its own windows.
@@ -102,8 +120,13 @@ private:
 
     // The last draw, for the inspection and the analyses; none once a draw
     // stopped early, when no point is left to find. A clear keeps it.
-    std::optional<Draw> lastDraw_;
+    // Shared with the analysis windows, which may hold a draw while the next one is made; a right-click marks its points as searched.
+    std::shared_ptr<Draw> lastDraw_;
     double visibilityMargin_m_ = defaultMargin_m;  // as the user last set it
+    // The analysis windows beside the picture, one of each, kept once loaded.
+    VisibilityWindow* visibilityWindow_ = nullptr;
+    AlignmentWindow* alignmentWindow_ = nullptr;
+    DataCheckWindow* dataCheckWindow_ = nullptr;
 
     // The window's controls, by the names the program knows them by.
     EntryField* Text1 = nullptr;  // viewpoint latitude, DD.MMSSs
