@@ -314,7 +314,6 @@ TerrainWindow::TerrainWindow()
 }
 TerrainWindow::~TerrainWindow() = default;
 
-int TerrainWindow::levelCount() const { return int(d->widths.size()); }
 int TerrainWindow::width() const { return d->widths.front(); }
 int TerrainWindow::height() const { return d->heights.front(); }
 double TerrainWindow::cell_m() const { return d->cell_m; }

@@ -52,9 +52,6 @@ constexpr size_t shortestRidge_steps = 5;
 constexpr double pointGroundFraction = 0.01;
 constexpr double pointGroundCells = 3;
 
-// The eye's look-up: the level-0 cells at the eye.
-constexpr int fineLevel = 0;
-
 double SightSlope(double elevation_m, double eye_m, double distance_m, double divisor)
 {
     const double d_km = distance_m / metresPerKilometre;
@@ -355,8 +352,10 @@ public:
                 double px = 0;
                 double py = 0;
                 window->PixelOf(x[0], y[0], px, py);
-                if (auto h = window->Sample(fineLevel, px, py))
-                    return double(*h);
+                WindowWalk walk;
+                walk.Start(window->cells());
+                if (double h = 0; walk.Read<false>(px, py, h))
+                    return h;
             }
         }
         return std::nullopt;
