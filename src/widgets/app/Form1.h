@@ -7,6 +7,7 @@
 #include "visibility/Visibility.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -19,6 +20,8 @@ class frmFA;
 class frmFI;
 class frmFK;
 class frmFO;
+class frmFP;
+class PhotoOverlayWindow;
 class frmFX;
 class PictureBox;
 class QAction;
@@ -72,6 +75,10 @@ public:
     void CheckDataFile();
     /// "書き出し(&X)": writes the last draw as SVG, a Stellarium landscape or horizon CSV.
     void ExportDrawing();
+    /// "写真と重ねる(&P)…": lays the last draw over a photo, in a window of its own beside this one.
+    void OverlayPhoto();
+    /// The photo open dialog, created on first use and kept.
+    frmFP& photoDialog();
 
     /// A data file named from outside the window (the program's argument, a drop):
     /// opened as the open dialog's OK opens it, its folder the dialog's.
@@ -117,6 +124,8 @@ private:
     frmFX* exportDialog_ = nullptr;
     frmFI* importDialog_ = nullptr;
     frmFK* dataFileSaveDialog_ = nullptr;
+    frmFP* photoDialog_ = nullptr;
+    QPointer<PhotoOverlayWindow> photoOverlayWindow_;  // one at a time, gone once closed
 
     // The last draw, for the inspection and the analyses; none once a draw
     // stopped early, when no point is left to find. A clear keeps it.
@@ -149,4 +158,5 @@ private:
     QAction* MNUKS = nullptr;
     QAction* MNUKC = nullptr;
     QAction* MNUKX = nullptr;
+    QAction* MNUKP = nullptr;
 };
