@@ -63,9 +63,11 @@ ListTable::Row RowOf(const PointRecord& p, const PointVisibility& v)
         {},
     };
     if (const std::optional<Occluder>& o = v.occluder) {
-        row.cells[6] = {QString::number(o->fromNumber) + u'-' + QString::number(o->toNumber),
-                        o->fromNumber * segmentSortBase + o->toNumber,
-                        {}};
+        // The terrain sorts before every segment.
+        row.cells[6] = o->terrain ? ListTable::Cell{QStringLiteral("地形"), -1.0, {}}
+                                  : ListTable::Cell{QString::number(o->fromNumber) + u'-' + QString::number(o->toNumber),
+                                                    o->fromNumber * segmentSortBase + o->toNumber,
+                                                    {}};
         row.cells[7] = {FixedForm(o->clearance_m, metreDecimals), o->clearance_m, {}};
     }
     QStringList byCoefficient;
@@ -82,11 +84,13 @@ ListTable::Row RowOf(const PointRecord& p, const PointVisibility& v)
 
 }  // namespace
 
-VisibilityWindow::VisibilityWindow(QWidget* parent, const Draw& draw, double margin_m)
+VisibilityWindow::VisibilityWindow(QWidget* parent, const Draw& draw, double margin_m,
+                                   std::vector<std::optional<TerrainSightLine>> terrain)
     : QDialog(parent)
     , table_(draw.points)
     , draw_(draw)
     , margin_m_(margin_m)
+    , terrain_(std::move(terrain))
 {
     setWindowTitle(QStringLiteral("見え方の判定"));
     SetFixedDialogFlags(this);
@@ -169,7 +173,7 @@ void VisibilityWindow::marginEdited()
 void VisibilityWindow::judge()
 {
     const std::vector<PointVisibility> verdicts
-        = ComputeVisibility(table_, draw_.picture.segments, draw_.heights, margin_m_);
+        = ComputeVisibility(table_, draw_.picture.segments, draw_.heights, margin_m_, terrain_);
     std::vector<ListTable::Row> rows;
     rows.reserve(verdicts.size());
     std::map<Verdict, int> counts;

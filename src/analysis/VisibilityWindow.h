@@ -3,9 +3,12 @@
 // over the nearer lines, sortable by each column; choosing a row marks its
 // point in the picture.
 
+#include "visibility/Visibility.h"
+
 #include <QDialog>
 
 #include <optional>
+#include <vector>
 
 struct Draw;
 class EntryField;
@@ -18,8 +21,10 @@ class VisibilityWindow : public QDialog {
     Q_OBJECT
 
 public:
-    /// Judges every non-empty point of `draw` with `margin_m`.
-    VisibilityWindow(QWidget* parent, const Draw& draw, double margin_m);
+    /// Judges every non-empty point of `draw` with `margin_m`, over the terrain
+    /// where `terrain` (empty, or by point number) has a sight line.
+    VisibilityWindow(QWidget* parent, const Draw& draw, double margin_m,
+                     std::vector<std::optional<TerrainSightLine>> terrain = {});
 
     /// The margin the list was judged with (m).
     double margin_m() const { return margin_m_; }
@@ -35,6 +40,7 @@ private:
     const PointTable& table_;
     const Draw& draw_;
     double margin_m_;
+    std::vector<std::optional<TerrainSightLine>> terrain_;
     QString summary_;  // of the list as judged
 
     EntryField* txtMargin = nullptr;

@@ -3,6 +3,7 @@
 #include "analysis/AlignmentWindow.h"
 #include "analysis/DataCheckWindow.h"
 #include "analysis/VisibilityWindow.h"
+#include "command/TerrainOptions.h"
 #include "convert/DataFileWriting.h"
 #include "convert/PointImport.h"
 #include "data/DataFileReader.h"
@@ -12,15 +13,18 @@
 #include "dialogs/frmFI.h"
 #include "dialogs/frmFK.h"
 #include "dialogs/frmFO.h"
+#include "dialogs/frmFT.h"
 #include "dialogs/frmFX.h"
 #include "export/DrawExport.h"
 #include "inspect/Form3.h"
 #include "inspect/PointSearch.h"
+#include "inspect/TerrainSearch.h"
 #include "lint/DataFileLint.h"
 #include "options/Form2.h"
 #include "render/ImageFile.h"
 #include "render/PanoramaPainter.h"
 #include "render/PictureLayout.h"
+#include "terrain/Datum.h"
 #include "text/AngleText.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
@@ -38,10 +42,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -55,6 +62,28 @@ namespace {
 constexpr double labelFont_pt = 9.75;
 constexpr double titleFont_pt = 13.5;
 constexpr double versionFont_pt = 12;
+
+// Runs the terrain's `work` under the late progress dialog: its result, or nothing
+// when the user cancelled or it failed, which is then said under `title`'s window.
+template <typename Result, typename Work>
+std::optional<Result> TerrainWork(QWidget* parent, const QString& title, const Work& work)
+{
+    constexpr qint64 progressSteps = 1000;
+    bool cancelled = false;
+    std::variant<Result, Command::Failure> computed = [&] {
+        LateProgress progress(parent, title, QStringLiteral("地形を計算しています"));
+        return work([&](double fraction) {
+            cancelled = !progress.goesOn(qint64(fraction * progressSteps), progressSteps);
+            return !cancelled;
+        });
+    }();  // the progress dialog has gone before any message comes
+    if (const auto* failure = std::get_if<Command::Failure>(&computed)) {
+        if (!cancelled)
+            ShowFailure(parent, failure->message);
+        return std::nullopt;
+    }
+    return std::move(std::get<Result>(computed));
+}
 
 // The window's outer rectangle on the screen.
 constexpr OuterRect_twips outerRect{600, 1380, 10860, 6405};
@@ -88,6 +117,7 @@ Form1::Form1()
     createMenus();
     wireHandlers();
     PlaceWindow(this, outerRect, Border::Sizable);
+    setAcceptDrops(true);  // a model dropped from outside becomes the terrain
 
     // The load handler.
     state_.zoomCode = zoomCodeFull;
@@ -194,6 +224,12 @@ void Form1::createMenus()
     MNUKS = item(mnuK, "MNUKS", QStringLiteral("太陽・月の重なり(&S)"));
     MNUKC = item(mnuK, "MNUKC", QStringLiteral("データの点検(&C)"));
     MNUKX = item(mnuK, "MNUKX", QStringLiteral("書き出し(&X)"));
+    mnuK->addSeparator();
+    MNUKT = item(mnuK, "MNUKT", QString());
+    MNUKU = item(mnuK, "MNUKU", QStringLiteral("地形データを外す(&U)"));
+    MNUKJ = item(mnuK, "MNUKJ", QStringLiteral("旧日本測地系の座標(&J)"));
+    MNUKJ->setCheckable(true);
+    showTerrainChoice();
 }
 
 void Form1::wireHandlers()
@@ -209,6 +245,8 @@ void Form1::wireHandlers()
     connect(MNUKS, &QAction::triggered, this, &Form1::FindSunAndMoon);
     connect(MNUKC, &QAction::triggered, this, &Form1::CheckDataFile);
     connect(MNUKX, &QAction::triggered, this, &Form1::ExportDrawing);
+    connect(MNUKT, &QAction::triggered, this, &Form1::ChooseTerrain);
+    connect(MNUKU, &QAction::triggered, this, &Form1::DropTerrain);
     connect(Command5, &QPushButton::clicked, this, [this] { zoom(zoomCodeFull, Command6); });
     connect(Command6, &QPushButton::clicked, this, [this] { zoom(zoomCodeOne, Command7); });
     connect(Command7, &QPushButton::clicked, this, [this] { zoom(zoomCodeTwo, Command8); });
@@ -258,6 +296,14 @@ frmFK& Form1::dataFileSaveDialog()
     if (!dataFileSaveDialog_)
         dataFileSaveDialog_ = new frmFK(this);
     return *dataFileSaveDialog_;
+}
+
+frmFT& Form1::terrainDialog()
+{
+    // Unlike the data file's, its OK leaves the options as they are.
+    if (!terrainDialog_)
+        terrainDialog_ = new frmFT(this);
+    return *terrainDialog_;
 }
 
 void Form1::OpenDataFile()
@@ -363,6 +409,7 @@ void Form1::SaveImage()
 void Form1::DrawPanorama()
 {
     lastDraw_.reset();  // whatever stops this draw, no point of the last one is left to find
+    lastTerrainLines_.clear();
     if (!state_.dataFileOpened) {
         ShowRefusal(this, Messages::noDataFile());
         activated();
@@ -377,11 +424,22 @@ void Form1::DrawPanorama()
             [&progress](qint64 read_bytes, qint64 total_bytes) { return progress.goesOn(read_bytes, total_bytes); });
     }();  // the progress dialog has gone before any message comes
     if (Draw* draw = std::get_if<Draw>(&drawn)) {
+        std::vector<TerrainPictureLine> terrainLines;
+        if (terrain_) {
+            std::optional<std::vector<TerrainPictureLine>> laid = terrainLinesOf(*draw);
+            if (!laid) {  // as after a refused draw
+                activated();
+                return;
+            }
+            terrainLines = std::move(*laid);
+        }
         if (draw->referenceDistance_km)
             form2().setReferenceDistanceText(PatternForm(*draw->referenceDistance_km, u"###.#"));
-        PaintPanorama(*Picture1, draw->picture);
+        PaintPanorama(*Picture1, draw->picture, terrainLines);
         draw->viewpointName = Text4->text().trimmed();
         lastDraw_ = std::move(*draw);
+        lastTerrainLines_ = std::move(terrainLines);
+        lastTerrainTokyo_ = MNUKJ->isChecked();
     } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
         if (message->refusedInput)
             ShowRefusal(this, message->text);
@@ -389,6 +447,35 @@ void Form1::DrawPanorama()
             ShowFailure(this, message->text);
     }
     activated();
+}
+
+bool Form1::aimTerrain(const Draw& draw)
+{
+    terrain_->options.tokyoDatum = MNUKJ->isChecked();
+    if (const std::optional<Command::Failure> failure = Command::AimTerrain(*terrain_, draw)) {
+        ShowFailure(this, failure->message);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<TerrainPictureLine>> Form1::terrainLinesOf(const Draw& draw)
+{
+    if (!aimTerrain(draw))
+        return std::nullopt;
+    // One ray per pixel column of the picture as this zoom shows it.
+    TerrainView view = terrain_->eye;
+    const PictureAzimuths columns = PictureColumnsOf(draw.picture.view);
+    view.fromAzimuth_deg = columns.from_deg;
+    view.span_deg = columns.span_deg;
+    view.step_deg = columns.step_deg;
+    const std::optional<TerrainPanorama> panorama
+        = TerrainWork<TerrainPanorama>(this, QStringLiteral("描画"), [&](const TerrainProgress& progress) {
+              return Command::TerrainPanoramaOf(*terrain_, view, progress);
+          });
+    if (!panorama)
+        return std::nullopt;
+    return LayOutTerrain(draw, *panorama);
 }
 
 void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
@@ -411,6 +498,22 @@ void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/,
     if (button != Qt::RightButton)
         return;
     const std::optional<int> found = lastDraw_ ? FindNearestPoint(lastDraw_->points, x_twips, y_twips) : std::nullopt;
+    // A terrain line strictly nearer than every point is what the click meant.
+    const std::optional<TerrainHit> ground
+        = lastDraw_ ? FindNearestTerrain(lastTerrainLines_, lastDraw_->heights, x_twips, y_twips) : std::nullopt;
+    if (ground && (!found || ground->distance_twips < double(lastDraw_->points[*found].clickDistance))) {
+        LatitudeLongitude onList{ground->vertex.latitude_deg, ground->vertex.longitude_deg};
+        if (lastTerrainTokyo_)
+            if (const std::optional<LatitudeLongitude> moved = Jgd2011ToTokyo(onList.latitude_deg, onList.longitude_deg))
+                onList = *moved;
+        {
+            Form3 results(this);
+            results.fill(TerrainPointRecord(*ground, onList.latitude_deg, onList.longitude_deg));
+            results.exec();
+        }
+        activated();
+        return;
+    }
     if (!found) {
         ShowRefusal(this, Messages::tryAgain());
         activateWindow();  // a message box is no window of the program's: the focus stays where it was
@@ -440,7 +543,17 @@ void Form1::JudgeVisibility()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_);
+    std::vector<std::optional<TerrainSightLine>> sights;
+    if (terrain_) {
+        const std::optional<std::vector<std::optional<TerrainSightLine>>> computed
+            = terrainSightsOf(*lastDraw_, QStringLiteral("見え方の判定"));
+        if (!computed) {
+            activated();
+            return;
+        }
+        sights = *computed;
+    }
+    auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_, sights);
     connect(window.get(), &VisibilityWindow::pointChosen, this, &Form1::markPoint);
     window->exec();
     visibilityMargin_m_ = window->margin_m();
@@ -479,10 +592,16 @@ void Form1::CheckDataFile()
     LintInputs inputs{std::nullopt, form2().treeHeightText(), form2().refractionDivisorText()};
     if (IsNumericText(Text1->text()) && IsNumericText(Text2->text()) && IsNumericText(Text3->text()))
         inputs.viewpoint = std::array<QString, 3>{Text1->text(), Text2->text(), Text3->text()};
+    LintPointCheck terrainCheck;
+    if (terrain_) {
+        terrain_->options.tokyoDatum = MNUKJ->isChecked();
+        terrainCheck = Command::TerrainLintCheck(*terrain_);
+    }
     LintResult result;
     RunInBackground(this, QStringLiteral("データの点検"), QStringLiteral("データファイルを点検しています"),
                     [&](const TaskProgress& progress) {
-                        result = LintDataFile(state_.dataFilePath, inputs, progress, DataCheckWindow::listedFindings);
+                        result = LintDataFile(state_.dataFilePath, inputs, progress, DataCheckWindow::listedFindings,
+                                              terrainCheck);
                     });
     if (result.status == LineReadStatus::Cancelled) {
         activated();
@@ -510,6 +629,16 @@ void Form1::ExportDrawing()
         const Draw& draw = *lastDraw_;
         ExportSettings settings;
         settings.margin_m = visibilityMargin_m_;  // the verdicts go with the points, as the user judged them
+        ExportTerrain terrainExport;
+        if (terrain_) {
+            std::optional<ExportTerrain> computed = terrainExportOf(draw, settings.step_deg);
+            if (!computed) {
+                activated();
+                return;
+            }
+            terrainExport = std::move(*computed);
+            settings.terrain = &terrainExport;
+        }
         std::optional<ExportWriteFailure> failure;
         QString what;
         switch (chosen->kind) {
@@ -533,6 +662,96 @@ void Form1::ExportDrawing()
                             : what + QStringLiteral("を保存出来ませんでした"));
     }
     activated();
+}
+
+std::optional<std::vector<std::optional<TerrainSightLine>>> Form1::terrainSightsOf(const Draw& draw,
+                                                                                   const QString& title)
+{
+    if (!aimTerrain(draw))
+        return std::nullopt;
+    return TerrainWork<std::vector<std::optional<TerrainSightLine>>>(
+        this, title, [&](const TerrainProgress& progress) {
+            return Command::TerrainSightLines(*terrain_, draw.points, draw.heights, progress);
+        });
+}
+
+std::optional<ExportTerrain> Form1::terrainExportOf(const Draw& draw, double step_deg)
+{
+    // As kzpano-export --terrain does: the panorama at the export's step, then the sights for the verdicts.
+    if (!aimTerrain(draw))
+        return std::nullopt;
+    TerrainView view = terrain_->eye;
+    view.step_deg = step_deg;
+    std::optional<TerrainPanorama> panorama
+        = TerrainWork<TerrainPanorama>(this, QStringLiteral("書き出し"), [&](const TerrainProgress& progress) {
+              return Command::TerrainPanoramaOf(*terrain_, view, progress);
+          });
+    if (!panorama)
+        return std::nullopt;
+    std::optional<std::vector<std::optional<TerrainSightLine>>> sights
+        = terrainSightsOf(draw, QStringLiteral("書き出し"));
+    if (!sights)
+        return std::nullopt;
+    return ExportTerrain{std::move(*panorama), std::move(*sights)};
+}
+
+void Form1::ChooseTerrain()
+{
+    const std::optional<QString> chosen = terrainDialog().showModal();
+    if (terrainDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    if (chosen)
+        takeTerrain(*chosen);
+    activated();
+}
+
+void Form1::DropTerrain()
+{
+    terrain_.reset();
+    terrainPath_.clear();
+    showTerrainChoice();
+}
+
+void Form1::takeTerrain(const QString& path)
+{
+    Command::TerrainOptions options;
+    options.paths = QStringList{path};
+    std::variant<Command::Terrain, Command::Failure> opened;
+    RunInBackground(this, QStringLiteral("地形データ"), QStringLiteral("地形データを開いています"),
+                    [&](const TaskProgress& /*progress*/) { opened = Command::OpenTerrainModel(options); });
+    if (const auto* failure = std::get_if<Command::Failure>(&opened)) {
+        ShowFailure(this, failure->message);
+        return;
+    }
+    terrain_ = std::make_unique<Command::Terrain>(std::move(std::get<Command::Terrain>(opened)));
+    terrainPath_ = path;
+    showTerrainChoice();
+}
+
+void Form1::showTerrainChoice()
+{
+    QString name = QFileInfo(terrainPath_).fileName();
+    name.replace(u'&', QStringLiteral("&&"));  // a name's own ampersand is no shortcut
+    MNUKT->setText(terrain_ ? QStringLiteral("地形データ（%1）(&T)…").arg(name) : QStringLiteral("地形データ(&T)…"));
+    MNUKU->setEnabled(bool(terrain_));
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return IsTerrainChoice(url.toLocalFile()); }))
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    for (const QUrl& url : event->mimeData()->urls())
+        if (IsTerrainChoice(url.toLocalFile())) {
+            event->acceptProposedAction();
+            takeTerrain(url.toLocalFile());
+            activated();
+            return;
+        }
 }
 
 void Form1::endOnUnexpectedError()

@@ -4,10 +4,13 @@
 
 #include "data/DrawSettings.h"
 #include "draw/Draw.h"
+#include "draw/TerrainDraw.h"
+#include "export/DrawExport.h"
 #include "visibility/Visibility.h"
 
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
 
 class EntryField;
@@ -16,10 +19,14 @@ class frmFA;
 class frmFI;
 class frmFK;
 class frmFO;
+class frmFT;
 class frmFX;
 class PictureBox;
 class QAction;
 class QPushButton;
+namespace Command {
+struct Terrain;
+}
 
 /// What the main window remembers between its commands.
 struct ProgramState {
@@ -45,6 +52,8 @@ public:
     /// The import's open dialog and its save-as dialog for the data file it makes.
     frmFI& importDialog();
     frmFK& dataFileSaveDialog();
+    /// The terrain's open dialog.
+    frmFT& terrainDialog();
 
     /// "データファイルのオープン(&O)": chooses a data file and takes its viewpoint.
     void OpenDataFile();
@@ -68,10 +77,16 @@ public:
     void CheckDataFile();
     /// "書き出し(&X)": writes the last draw as SVG, a Stellarium landscape or horizon CSV.
     void ExportDrawing();
+    /// "地形データ(&T)…": chooses the elevation model the draws and the analyses use.
+    void ChooseTerrain();
+    /// "地形データを外す(&U)": draws without a model again.
+    void DropTerrain();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls(QWidget* client);
@@ -87,6 +102,20 @@ private:
     bool refusedWithoutDraw();
     /// The data file at `path` becomes the chosen one, and its viewpoint fills the fields, as an open does.
     void takeDataFile(const QString& path);
+    /// Opens the model at `path` (a file or a folder of them) as the chosen terrain;
+    /// one that cannot be read is refused with a message and changes nothing.
+    void takeTerrain(const QString& path);
+    /// The terrain's menu items as the choice stands.
+    void showTerrainChoice();
+    /// The chosen model aimed at `draw`'s viewpoint with the datum checked; false,
+    /// after saying why, when the model does not take the viewpoint.
+    bool aimTerrain(const Draw& draw);
+    /// The terrain's lines of a draw's picture; nothing when the user cancelled or the model refused.
+    std::optional<std::vector<TerrainPictureLine>> terrainLinesOf(const Draw& draw);
+    /// The terrain along each point's sight line, for the verdicts; nothing when cancelled or refused.
+    std::optional<std::vector<std::optional<TerrainSightLine>>> terrainSightsOf(const Draw& draw, const QString& title);
+    /// What the chosen model adds to an export of `draw`; nothing when cancelled or refused.
+    std::optional<ExportTerrain> terrainExportOf(const Draw& draw, double step_deg);
     /// What the window does whenever it becomes active again after one of its own windows.
     void activated();
     /// A dialog failed in a way nothing recovers from: says so, then ends the program.
@@ -99,6 +128,14 @@ private:
     frmFX* exportDialog_ = nullptr;
     frmFI* importDialog_ = nullptr;
     frmFK* dataFileSaveDialog_ = nullptr;
+    frmFT* terrainDialog_ = nullptr;
+
+    // The chosen elevation model, kept for the run; none until one is chosen.
+    std::unique_ptr<Command::Terrain> terrain_;
+    QString terrainPath_;
+    // The terrain's lines of the last draw as drawn, and whether the list was on the Tokyo Datum then.
+    std::vector<TerrainPictureLine> lastTerrainLines_;
+    bool lastTerrainTokyo_ = false;
 
     // The last draw, for the inspection and the analyses; none once a draw
     // stopped early, when no point is left to find. A clear keeps it.
@@ -126,4 +163,7 @@ private:
     QAction* MNUKS = nullptr;
     QAction* MNUKC = nullptr;
     QAction* MNUKX = nullptr;
+    QAction* MNUKT = nullptr;  // the elevation model
+    QAction* MNUKU = nullptr;  // dropping it
+    QAction* MNUKJ = nullptr;  // the list on the Tokyo Datum
 };

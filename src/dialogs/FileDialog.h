@@ -66,6 +66,8 @@ protected:
 
     /// The type entry chosen in the type list.
     int typeIndex() const;
+    /// The directory the lists show.
+    const QString& currentDirectory() const { return currentDirectory_; }
 
     /// Selects the whole name text and puts the focus in the name field.
     void backToName();
