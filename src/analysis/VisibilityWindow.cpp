@@ -64,10 +64,11 @@ ListTable::Row RowOf(const PointRecord& p, const PointVisibility& v)
     };
     if (const std::optional<Occluder>& o = v.occluder) {
         // The terrain sorts before every segment.
-        row.cells[6] = o->terrain ? ListTable::Cell{QStringLiteral("地形"), -1.0, {}}
-                                  : ListTable::Cell{QString::number(o->fromNumber) + u'-' + QString::number(o->toNumber),
-                                                    o->fromNumber * segmentSortBase + o->toNumber,
-                                                    {}};
+        row.cells[6] = o->terrain
+            ? ListTable::Cell{QStringLiteral("地形"), -1.0, {}}
+            : ListTable::Cell{QString::number(o->fromNumber) + u'-' + QString::number(o->toNumber),
+                              o->fromNumber * segmentSortBase + o->toNumber,
+                              {}};
         row.cells[7] = {FixedForm(o->clearance_m, metreDecimals), o->clearance_m, {}};
     }
     QStringList byCoefficient;

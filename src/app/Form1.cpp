@@ -504,7 +504,8 @@ void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/,
     if (ground && (!found || ground->distance_twips < double(lastDraw_->points[*found].clickDistance))) {
         LatitudeLongitude onList{ground->vertex.latitude_deg, ground->vertex.longitude_deg};
         if (lastTerrainTokyo_)
-            if (const std::optional<LatitudeLongitude> moved = Jgd2011ToTokyo(onList.latitude_deg, onList.longitude_deg))
+            if (const std::optional<LatitudeLongitude> moved
+                = Jgd2011ToTokyo(onList.latitude_deg, onList.longitude_deg))
                 onList = *moved;
         {
             Form3 results(this);
@@ -669,10 +670,9 @@ std::optional<std::vector<std::optional<TerrainSightLine>>> Form1::terrainSights
 {
     if (!aimTerrain(draw))
         return std::nullopt;
-    return TerrainWork<std::vector<std::optional<TerrainSightLine>>>(
-        this, title, [&](const TerrainProgress& progress) {
-            return Command::TerrainSightLines(*terrain_, draw.points, draw.heights, progress);
-        });
+    return TerrainWork<std::vector<std::optional<TerrainSightLine>>>(this, title, [&](const TerrainProgress& progress) {
+        return Command::TerrainSightLines(*terrain_, draw.points, draw.heights, progress);
+    });
 }
 
 std::optional<ExportTerrain> Form1::terrainExportOf(const Draw& draw, double step_deg)

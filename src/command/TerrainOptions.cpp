@@ -209,8 +209,8 @@ std::optional<Failure> AimTerrain(Terrain& terrain, const Draw& draw)
     return std::nullopt;
 }
 
-std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const Draw& draw,
-                                           const Program& program, Streams& streams)
+std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const Draw& draw, const Program& program,
+                                           Streams& streams)
 {
     auto opened = OpenTerrainModel(options);
     if (auto* failure = std::get_if<Failure>(&opened))
@@ -248,8 +248,10 @@ std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSight
     return lines;
 }
 
-std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSightLines(
-    Terrain& terrain, const PointTable& table, const HeightParameters& heights, const TerrainProgress& progress)
+std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSightLines(Terrain& terrain,
+                                                                                      const PointTable& table,
+                                                                                      const HeightParameters& heights,
+                                                                                      const TerrainProgress& progress)
 {
     std::array<double, verdictDivisorCount> divisors{};
     divisors[0] = heights.refractionDivisor;
@@ -263,8 +265,8 @@ std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSight
     // A little beyond the farthest point: the ellipsoids' distances differ by a few parts in ten thousand.
     constexpr double boxAllowance = 1.01;
     const double radius_m = std::min(farthest_m * boxAllowance, terrain.options.maxDistance_m);
-    if (auto failure = terrain.model->Load(BoxAround(terrain.eye.latitude_deg, terrain.eye.longitude_deg, radius_m),
-                                           progress))
+    if (auto failure
+        = terrain.model->Load(BoxAround(terrain.eye.latitude_deg, terrain.eye.longitude_deg, radius_m), progress))
         return Failure{exitBadData, failure->message};
 
     std::vector<std::optional<TerrainSightLine>> lines(pointTableSize);

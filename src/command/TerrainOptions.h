@@ -57,8 +57,8 @@ LintPointCheck TerrainLintCheck(const Terrain& terrain);
 /// Opens the model for a draw's viewpoint and divisor: a failure for a model
 /// that cannot be read or does not cover the viewpoint; a warning on standard
 /// error for a viewpoint more than 2 m below the model's ground.
-std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const Draw& draw,
-                                           const Program& program, Streams& streams);
+std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const Draw& draw, const Program& program,
+                                           Streams& streams);
 
 /// Puts the opened model's eye at a draw's viewpoint, on the model's datum, with its divisor:
 /// a failure for a viewpoint the datum shift or the model does not take. The window's draw

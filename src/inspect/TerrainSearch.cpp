@@ -17,15 +17,17 @@ float PackedValue(double angle_deg, QString (*packed)(double))
 
 }  // namespace
 
-std::optional<TerrainHit> FindNearestTerrain(const std::vector<TerrainPictureLine>& lines, const HeightParameters& heights,
-                                             float x_twips, float y_twips)
+std::optional<TerrainHit> FindNearestTerrain(const std::vector<TerrainPictureLine>& lines,
+                                             const HeightParameters& heights, float x_twips, float y_twips)
 {
     std::optional<TerrainHit> best;
     for (const TerrainPictureLine& line : lines)
         for (size_t i = 0; i < line.points.size(); ++i) {
-            const double d = std::hypot(double(x_twips) - line.points[i].x_twips, double(y_twips) - line.points[i].y_twips);
+            const double d
+                = std::hypot(double(x_twips) - line.points[i].x_twips, double(y_twips) - line.points[i].y_twips);
             if (d <= searchRadius_twips && (!best || d < best->distance_twips))
-                best = TerrainHit{line.vertices[i], ApparentHeightOfAngle_m(heights, line.vertices[i].elevation_deg), d};
+                best
+                    = TerrainHit{line.vertices[i], ApparentHeightOfAngle_m(heights, line.vertices[i].elevation_deg), d};
         }
     return best;
 }

@@ -362,14 +362,14 @@ std::vector<RidgeLine> JoinCrests(const std::vector<std::vector<TerrainVertex>>&
     std::vector<bool> merged(lines.size(), false);
     if (fullCircle)
         for (const auto& [line, distance] : open)
-        for (size_t first : startedAtFirst)
-            if (first != line && !merged[first] && !merged[line]
-                && joins(distance, lines[first].vertices.front().distance_m)) {
-                auto& into = lines[line].vertices;
-                into.insert(into.end(), lines[first].vertices.begin(), lines[first].vertices.end());
-                merged[first] = true;
-                break;
-            }
+            for (size_t first : startedAtFirst)
+                if (first != line && !merged[first] && !merged[line]
+                    && joins(distance, lines[first].vertices.front().distance_m)) {
+                    auto& into = lines[line].vertices;
+                    into.insert(into.end(), lines[first].vertices.begin(), lines[first].vertices.end());
+                    merged[first] = true;
+                    break;
+                }
     std::vector<RidgeLine> kept;
     for (size_t i = 0; i < lines.size(); ++i)
         if (!merged[i] && lines[i].vertices.size() >= shortestRidge_steps)
@@ -458,8 +458,8 @@ std::variant<TerrainPanorama, TerrainFailure> ComputeTerrainPanorama(TerrainMode
     } else if (stepUsable && view.span_deg >= 0 && std::isfinite(view.fromAzimuth_deg)) {
         const auto stepCount = size_t(std::floor(view.span_deg / view.step_deg)) + 1;
         for (size_t k = 0; k < stepCount; ++k) {
-            const double azimuth_deg = std::round(std::fmod(view.fromAzimuth_deg + double(k) * view.step_deg, 360)
-                                                  * samplesPerDegree)
+            const double azimuth_deg
+                = std::round(std::fmod(view.fromAzimuth_deg + double(k) * view.step_deg, 360) * samplesPerDegree)
                 / samplesPerDegree;
             azimuths_deg.push_back(azimuth_deg < 0 ? azimuth_deg + 360 : azimuth_deg >= 360 ? 0 : azimuth_deg);
         }

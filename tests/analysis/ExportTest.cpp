@@ -142,8 +142,8 @@ TEST_F(ExportTest, WithAModelWritesTheTerrainAsKzpanoExportTerrainDoesWithTheSam
         {"horizon CSV", false, 2, "skyline.csv", {format, QStringLiteral("horizon-csv")}, false},
         {"SVG on the Tokyo Datum", true, 0, "tokyo.svg", QStringList{format, QStringLiteral("svg"), visibility} + tokyo,
          false},
-        {"horizon CSV on the Tokyo Datum", true, 2, "tokyo.csv", QStringList{format, QStringLiteral("horizon-csv")} + tokyo,
-         false},
+        {"horizon CSV on the Tokyo Datum", true, 2, "tokyo.csv",
+         QStringList{format, QStringLiteral("horizon-csv")} + tokyo, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,9 +155,9 @@ TEST_F(ExportTest, WithAModelWritesTheTerrainAsKzpanoExportTerrainDoesWithTheSam
         const QString expected = files.path(QStringLiteral("expected"));
         QDir(expected).removeRecursively();
         QFile::remove(expected);
-        const CommandRun run
-            = RunBinary(QStringLiteral("kzpano-export"), QStringList{samplePath(takao)} + c.options + terrain
-                                                             + QStringList{QStringLiteral("--output"), expected});
+        const CommandRun run = RunBinary(QStringLiteral("kzpano-export"),
+                                         QStringList{samplePath(takao)} + c.options + terrain
+                                             + QStringList{QStringLiteral("--output"), expected});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         if (!c.folder) {
             EXPECT_EQ(ContentOf(written), ContentOf(expected));
@@ -200,7 +200,10 @@ TEST_F(ExportTest, AFailedWriteSaysSoAndLeavesWhatWasThere)
          QStringLiteral("SVG画像を保存出来ませんでした")},
         {"a landscape whose folder cannot be made", 1, "gone/land", folderBecomesAFile("gone"),
          QStringLiteral("Stellarium の風景を保存出来ませんでした")},
-        {"a landscape over a folder that is not one", 1, "land", {},
+        {"a landscape over a folder that is not one",
+         1,
+         "land",
+         {},
          QStringLiteral("kzpano が書き出した風景のフォルダではないため、置き換えませんでした: ") + land},
     };
     for (const auto& c : cases) {
@@ -215,8 +218,9 @@ TEST_F(ExportTest, AFailedWriteSaysSoAndLeavesWhatWasThere)
     EXPECT_EQ(QDir(land).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{QStringLiteral("horizon.txt"), QStringLiteral("landscape.ini")}))
         << "nothing is added to it";
-    EXPECT_EQ(QDir(QFileInfo(land).path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(
-                  QStringLiteral(".kzpano-")),
+    EXPECT_EQ(QDir(QFileInfo(land).path())
+                  .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                  .filter(QStringLiteral(".kzpano-")),
               QStringList())
         << "no temporary folder is left";
 }

@@ -188,7 +188,8 @@ TEST_F(TerrainWindowTest, DialogTakesTheModelsTypesInAnyCaseAndFoldersThatHoldTh
         {"tiles", {}, QStringLiteral("地形データ（tiles）(&T)…")},
         {"notes.txt", refused, QStringLiteral("地形データ（tiles）(&T)…")},
         {"empty", refused, QStringLiteral("地形データ（tiles）(&T)…")},
-        {"missing.hgt", QStringLiteral("指定されたファイルが見つかりません"), QStringLiteral("地形データ（tiles）(&T)…")},
+        {"missing.hgt", QStringLiteral("指定されたファイルが見つかりません"),
+         QStringLiteral("地形データ（tiles）(&T)…")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,10 +276,10 @@ TEST_F(TerrainWindowTest, RightClickOnATerrainLineShowsTheSampleInTheListsDatum)
 TEST_F(TerrainWindowTest, VerdictsAndTheDataCheckReadTheModel)
 {
     // 剣ヶ峰 just clears the model's ground; a point typed 500 m too high, one beyond the model.
-    files.writeKzd(QStringLiteral("check.kzd"),
-                   {QStringLiteral("高尾山 35.37310 139.14370 599 X"), QStringLiteral("剣ヶ峰 35.21380 138.43390 3776 &006"),
-                    QStringLiteral("高すぎ 35.21380 138.43390 4276 &007"),
-                    QStringLiteral("遠く 34.00000 136.00000 100 &008")});
+    files.writeKzd(
+        QStringLiteral("check.kzd"),
+        {QStringLiteral("高尾山 35.37310 139.14370 599 X"), QStringLiteral("剣ヶ峰 35.21380 138.43390 3776 &006"),
+         QStringLiteral("高すぎ 35.21380 138.43390 4276 &007"), QStringLiteral("遠く 34.00000 136.00000 100 &008")});
     open(QStringLiteral("check.kzd"));
     trigger("MNUDE");
     ASSERT_FALSE(chooseTerrain(model).after.shown);
