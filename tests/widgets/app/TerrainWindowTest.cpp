@@ -169,8 +169,21 @@ TEST_F(TerrainWindowTest, ModelsLinesAreDrawnUnderTheListsAndSavedAndGoWithTheMo
     EXPECT_EQ(ContentOf(files.path(QStringLiteral("again.bmp"))), ContentOf(files.path(QStringLiteral("without.bmp"))));
 }
 
-TEST_F(TerrainWindowTest, DialogTakesTheModelsTypesInAnyCaseAndFoldersThatHoldThem)
+TEST_F(TerrainWindowTest, DialogTakesTheModelsTypesInAnyCaseAndFoldersThatHoldThemAndLeavesTheOptions)
 {
+    const auto options = [this](const QString& treeHeight) {
+        QString was;
+        WhenModalShows([&was, treeHeight](QWidget* modal) {
+            auto* field = Find<QLineEdit>(modal, "Text1");
+            was = field->text();
+            if (!treeHeight.isEmpty())
+                field->setText(treeHeight);
+            Find<QPushButton>(modal, "Command3")->click();
+        });
+        trigger("MNUAA");
+        return was;
+    };
+    options(QStringLiteral("12"));
     ASSERT_TRUE(QFile::copy(ModelSample(), files.path(QStringLiteral("UPPER.TIF"))));
     ASSERT_TRUE(QDir().mkpath(files.path(QStringLiteral("tiles"))));
     ASSERT_TRUE(QFile::copy(ModelSample(), files.path(QStringLiteral("tiles/tile.Tif"))));
@@ -199,6 +212,7 @@ TEST_F(TerrainWindowTest, DialogTakesTheModelsTypesInAnyCaseAndFoldersThatHoldTh
         EXPECT_EQ(itemText(), c.item);
         EXPECT_TRUE(focusBackIn("Text1"));
     }
+    EXPECT_EQ(options(QString()), QStringLiteral("12")) << "unlike the data file's open, the options stay";
 }
 
 TEST_F(TerrainWindowTest, UnreadableModelIsRefusedByNameAndChangesNothing)
