@@ -43,6 +43,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -547,15 +548,15 @@ void Form1::JudgeVisibility()
         return;
     std::vector<std::optional<TerrainSightLine>> sights;
     if (terrain_) {
-        const std::optional<std::vector<std::optional<TerrainSightLine>>> computed
+        std::optional<std::vector<std::optional<TerrainSightLine>>> computed
             = terrainSightsOf(*lastDraw_, QStringLiteral("見え方の判定"));
         if (!computed) {
             activated();
             return;
         }
-        sights = *computed;
+        sights = std::move(*computed);
     }
-    auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_, sights);
+    auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_, std::move(sights));
     connect(window.get(), &VisibilityWindow::pointChosen, this, &Form1::markPoint);
     window->exec();
     visibilityMargin_m_ = window->margin_m();
@@ -731,7 +732,7 @@ void Form1::takeTerrain(const QString& path)
 
 void Form1::showTerrainChoice()
 {
-    QString name = QFileInfo(terrainPath_).fileName();
+    QString name = QFileInfo(QDir::cleanPath(terrainPath_)).fileName();
     name.replace(u'&', QStringLiteral("&&"));  // a name's own ampersand is no shortcut
     MNUKT->setText(terrain_ ? QStringLiteral("地形データ（%1）(&T)…").arg(name) : QStringLiteral("地形データ(&T)…"));
     MNUKU->setEnabled(bool(terrain_));
