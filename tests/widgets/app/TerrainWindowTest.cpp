@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -213,6 +214,56 @@ TEST_F(TerrainWindowTest, DialogTakesTheModelsTypesInAnyCaseAndFoldersThatHoldTh
         EXPECT_TRUE(focusBackIn("Text1"));
     }
     EXPECT_EQ(options(QString()), QStringLiteral("12")) << "unlike the data file's open, the options stay";
+}
+
+TEST_F(TerrainWindowTest, LongTerrainWorkShowsItsProgressAndCancellingLeavesTheWindowAsAfterARefusedDraw)
+{
+    // The sample's model read at twelve times its cells: some 70 million, far more than half a second's work.
+    constexpr int scale = 12;
+    const QString vrt
+        = QStringLiteral("<VRTDataset rasterXSize=\"%1\" rasterYSize=\"%2\">\n"
+                         "  <SRS>EPSG:4326</SRS>\n"
+                         "  <GeoTransform>138.57397222222221, %3, 0, 35.775277777777774, 0, -%3</GeoTransform>\n"
+                         "  <VRTRasterBand dataType=\"Int16\" band=\"1\">\n"
+                         "    <SimpleSource>\n"
+                         "      <SourceFilename relativeToVRT=\"1\">%4</SourceFilename>\n"
+                         "      <SourceBand>1</SourceBand>\n"
+                         "      <SrcRect xOff=\"0\" yOff=\"0\" xSize=\"820\" ySize=\"572\"/>\n"
+                         "      <DstRect xOff=\"0\" yOff=\"0\" xSize=\"%1\" ySize=\"%2\"/>\n"
+                         "    </SimpleSource>\n"
+                         "  </VRTRasterBand>\n"
+                         "</VRTDataset>\n")
+              .arg(QString::number(820 * scale), QString::number(572 * scale), QString::number(0.001 / scale, 'g', 17),
+                   model);
+    files.writeBytes(QStringLiteral("fine.vrt"), vrt.toUtf8());
+    drawSample(takao);
+    const QImage drawn = picture();
+    ASSERT_FALSE(chooseTerrain(QStringLiteral("fine.vrt")).after.shown);
+
+    QString title, label, unexpected;
+    WhenModalShows([&](QWidget* modal) {
+        auto* progress = qobject_cast<QProgressDialog*>(modal);
+        ASSERT_NE(progress, nullptr) << "long work shows its progress";
+        title = progress->windowTitle();
+        label = progress->labelText();
+        WhenModalShows([&](QWidget* other) {  // nothing more may come: no message for a cancelled draw
+            unexpected = other->windowTitle();
+            other->close();
+        });
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    window->DrawPanorama();
+
+    EXPECT_EQ(title, QStringLiteral("描画"));
+    EXPECT_EQ(label, QStringLiteral("地形を計算しています"));
+    EXPECT_EQ(unexpected, QString());
+    EXPECT_TRUE(focusBackIn("Text1"));
+    EXPECT_EQ(picture(), drawn) << "the picture stays";
+    CancelPendingAnswers();
+    SeenMessage tryAgain;
+    AnswerNextMessage(tryAgain);
+    clickPicture(Qt::RightButton, 5561, 1392);
+    EXPECT_EQ(tryAgain.text, QStringLiteral("もう一度やり直して下さい")) << "the table is empty";
 }
 
 TEST_F(TerrainWindowTest, UnreadableModelIsRefusedByNameAndChangesNothing)
