@@ -125,6 +125,7 @@ TEST_F(ExportTest, WithAModelWritesTheTerrainAsKzpanoExportTerrainDoesWithTheSam
     ASSERT_TRUE(QFile::copy(QStringLiteral(KZPANO_SAMPLES_DIR "/terrain/") + model, files.path(model)));
     drawSample(takao);
     ASSERT_FALSE(chooseTerrain(model).after.shown);
+    trigger("MNUDE");  // the picture's own rays first: the export casts its own
     const QString format = QStringLiteral("--format");
     const QStringList terrain{QStringLiteral("--terrain"), files.path(model)};
     const QStringList tokyo{QStringLiteral("--datum"), QStringLiteral("tokyo")};
