@@ -412,9 +412,8 @@ void Form1::DrawPanorama()
 {
     lastDraw_.reset();  // whatever stops this draw, no point of the last one is left to find
     lastTerrainLines_.clear();
-    if (!state_.dataFileOpened) {
-        ShowRefusal(this, Messages::noDataFile());
-        activated();
+    if (refusedWithoutDataFile()) {
+        showDrawInAnalyses();
         return;
     }
     const DrawInputs inputs{Text1->text(), Text2->text(), Text3->text(), form2().treeHeightText(),
@@ -430,6 +429,7 @@ void Form1::DrawPanorama()
         if (terrain_) {
             std::optional<std::vector<TerrainPictureLine>> laid = terrainLinesOf(*draw);
             if (!laid) {  // as after a refused draw
+                showDrawInAnalyses();
                 activated();
                 return;
             }
@@ -439,7 +439,7 @@ void Form1::DrawPanorama()
             form2().setReferenceDistanceText(PatternForm(*draw->referenceDistance_km, u"###.#"));
         PaintPanorama(Picture1->canvas(), draw->picture, terrainLines);
         draw->viewpointName = Text4->text().trimmed();
-        lastDraw_ = std::move(*draw);
+        lastDraw_ = std::make_shared<Draw>(std::move(*draw));
         lastTerrainLines_ = std::move(terrainLines);
         lastTerrainTokyo_ = MNUKJ->isChecked();
     } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
@@ -448,6 +448,7 @@ void Form1::DrawPanorama()
         else
             ShowFailure(this, message->text);
     }
+    showDrawInAnalyses();
     activated();
 }
 
@@ -478,6 +479,22 @@ std::optional<std::vector<TerrainPictureLine>> Form1::terrainLinesOf(const Draw&
     if (!panorama)
         return std::nullopt;
     return LayOutTerrain(draw, *panorama);
+}
+
+void Form1::showDrawInAnalyses()
+{
+    if (visibilityWindow_ && visibilityWindow_->isVisible()) {
+        // Over the chosen model too, unless its sight lines were cancelled or refused.
+        std::optional<std::vector<std::optional<TerrainSightLine>>> sights;
+        if (terrain_ && lastDraw_)
+            sights = terrainSightsOf(*lastDraw_, QStringLiteral("見え方の判定"));
+        visibilityWindow_->showDraw(lastDraw_, sights ? std::move(*sights) : TerrainSights());
+    }
+    if (alignmentWindow_ && alignmentWindow_->isVisible())
+        alignmentWindow_->showDraw(lastDraw_);
+    // The file may have been edited for this draw: the check reads it again.
+    if (dataCheckWindow_ && dataCheckWindow_->isVisible() && state_.dataFileOpened)
+        (void)checkIntoWindow();
 }
 
 void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
@@ -532,36 +549,56 @@ void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/,
 
 void Form1::ExitProgram() { close(); }
 
+bool Form1::refusedWithoutDataFile()
+{
+    if (state_.dataFileOpened)
+        return false;
+    ShowRefusal(this, Messages::noDataFile());
+    activated();
+    return true;
+}
+
 bool Form1::refusedWithoutDraw()
 {
     if (lastDraw_)
         return false;
     // As the draw itself refuses without data: the analyses read what it drew.
-    ShowRefusal(this, Messages::noDataFile());
+    if (refusedWithoutDataFile())
+        return true;
+    ShowRefusal(this, Messages::notDrawnYet());
     activated();
     return true;
+}
+
+void Form1::bringUp(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void Form1::JudgeVisibility()
 {
     if (refusedWithoutDraw())
         return;
-    std::vector<std::optional<TerrainSightLine>> sights;
+    TerrainSights sights;
     if (terrain_) {
-        std::optional<std::vector<std::optional<TerrainSightLine>>> computed
-            = terrainSightsOf(*lastDraw_, QStringLiteral("見え方の判定"));
+        std::optional<TerrainSights> computed = terrainSightsOf(*lastDraw_, QStringLiteral("見え方の判定"));
         if (!computed) {
             activated();
             return;
         }
         sights = std::move(*computed);
     }
-    auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_, std::move(sights));
-    connect(window.get(), &VisibilityWindow::pointChosen, this, &Form1::markPoint);
-    window->exec();
-    visibilityMargin_m_ = window->margin_m();
-    window.reset();
-    activated();
+    if (!visibilityWindow_) {
+        visibilityWindow_ = new VisibilityWindow(this, visibilityMargin_m_);
+        connect(visibilityWindow_, &QDialog::finished, this, &Form1::activated);
+        connect(visibilityWindow_, &VisibilityWindow::pointChosen, this, &Form1::markPoint);
+        connect(visibilityWindow_, &VisibilityWindow::marginChanged, this,
+                [this](double margin_m) { visibilityMargin_m_ = margin_m; });
+    }
+    visibilityWindow_->showDraw(lastDraw_, std::move(sights));
+    bringUp(visibilityWindow_);
 }
 
 void Form1::markPoint(int number)
@@ -571,26 +608,40 @@ void Form1::markPoint(int number)
     // Where the draw put the point, also one it drew no line to, held to the range the table stores.
     const PointRecord& point = lastDraw_->points[number];
     const TwipPoint at = PlotPosition(lastDraw_->picture.view, point.azimuth, point.apparentHeight);
-    Picture1->setMarker(QPointF(StoredTwips(at.x_twips), StoredTwips(at.y_twips)));
+    const QPointF marker(StoredTwips(at.x_twips), StoredTwips(at.y_twips));
+    Picture1->setMarker(marker);
+    if (!QRectF(0, 0, pictureWidth_twips, pictureHeight_twips).contains(marker) && visibilityWindow_)
+        visibilityWindow_->sayOutsidePicture(number);
 }
 
 void Form1::FindSunAndMoon()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<AlignmentWindow>(this, *lastDraw_);
-    window->exec();
-    window.reset();
-    activated();
+    if (!alignmentWindow_) {
+        alignmentWindow_ = new AlignmentWindow(this);
+        connect(alignmentWindow_, &QDialog::finished, this, &Form1::activated);
+    }
+    alignmentWindow_->showDraw(lastDraw_);
+    bringUp(alignmentWindow_);
 }
 
 void Form1::CheckDataFile()
 {
-    if (!state_.dataFileOpened) {
-        ShowRefusal(this, Messages::noDataFile());
-        activated();
+    if (refusedWithoutDataFile())
         return;
+    if (!dataCheckWindow_) {
+        dataCheckWindow_ = new DataCheckWindow(this);
+        connect(dataCheckWindow_, &QDialog::finished, this, &Form1::activated);
     }
+    if (checkIntoWindow())
+        bringUp(dataCheckWindow_);
+    else
+        activated();
+}
+
+bool Form1::checkIntoWindow()
+{
     // The viewpoint and the options the next draw would take; the file's own viewpoint while the fields lack one.
     LintInputs inputs{std::nullopt, form2().treeHeightText(), form2().refractionDivisorText()};
     if (IsNumericText(Text1->text()) && IsNumericText(Text2->text()) && IsNumericText(Text3->text()))
@@ -606,19 +657,14 @@ void Form1::CheckDataFile()
                         result = LintDataFile(state_.dataFilePath, inputs, progress, DataCheckWindow::listedFindings,
                                               terrainCheck);
                     });
-    if (result.status == LineReadStatus::Cancelled) {
-        activated();
-        return;
-    }
+    if (result.status == LineReadStatus::Cancelled)
+        return false;
     if (result.status != LineReadStatus::Read) {
         ShowFailure(this, Messages::dataFileNotOpened());
-        activated();
-        return;
+        return false;
     }
-    auto window = std::make_unique<DataCheckWindow>(this, state_.dataFilePath, result);
-    window->exec();
-    window.reset();
-    activated();
+    dataCheckWindow_->showResult(state_.dataFilePath, result);
+    return true;
 }
 
 void Form1::ExportDrawing()
@@ -767,6 +813,9 @@ void Form1::endOnUnexpectedError()
 void Form1::closeEvent(QCloseEvent* event)
 {
     // Every other window goes with the main one, shown, hidden or never loaded.
+    for (QWidget* analysis : std::initializer_list<QWidget*>{visibilityWindow_, alignmentWindow_, dataCheckWindow_})
+        if (analysis)
+            analysis->close();
     event->accept();
     QApplication::quit();
 }

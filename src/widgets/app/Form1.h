@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class AlignmentWindow;
+class DataCheckWindow;
 class EntryField;
 class Form2;
 class frmFA;
@@ -24,6 +26,7 @@ class frmFX;
 class PictureBox;
 class QAction;
 class QPushButton;
+class VisibilityWindow;
 namespace Command {
 struct Terrain;
 }
@@ -100,6 +103,14 @@ private:
     void markPoint(int number);
     /// The analyses need a draw: tells the user when there is none.
     bool refusedWithoutDraw();
+    /// The data check needs a data file: tells the user when none is chosen.
+    bool refusedWithoutDataFile();
+    /// Shows an analysis window beside the picture, in front of the others.
+    static void bringUp(QWidget* window);
+    /// The open analysis windows show the draw just made, or that it stopped.
+    void showDrawInAnalyses();
+    /// Checks the chosen data file into the data check's window; false when the check did not end.
+    [[nodiscard]] bool checkIntoWindow();
     /// The data file at `path` becomes the chosen one, and its viewpoint fills the fields, as an open does.
     void takeDataFile(const QString& path);
     /// Opens the model at `path` (a file or a folder of them) as the chosen terrain;
@@ -139,8 +150,14 @@ private:
 
     // The last draw, for the inspection and the analyses; none once a draw
     // stopped early, when no point is left to find. A clear keeps it.
-    std::optional<Draw> lastDraw_;
+    // Shared with the analysis windows, which may hold a draw while the next one is made; a right-click marks its
+    // points as searched.
+    std::shared_ptr<Draw> lastDraw_;
     double visibilityMargin_m_ = defaultMargin_m;  // as the user last set it
+    // The analysis windows beside the picture, one of each, kept once loaded.
+    VisibilityWindow* visibilityWindow_ = nullptr;
+    AlignmentWindow* alignmentWindow_ = nullptr;
+    DataCheckWindow* dataCheckWindow_ = nullptr;
 
     // The window's controls, by the names the program knows them by.
     EntryField* Text1 = nullptr;  // viewpoint latitude, DD.MMSSs

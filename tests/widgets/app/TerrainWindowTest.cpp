@@ -347,17 +347,26 @@ TEST_F(TerrainWindowTest, VerdictsAndTheDataCheckReadTheModel)
          QStringLiteral("高すぎ 35.21380 138.43390 4276 &007"), QStringLiteral("遠く 34.00000 136.00000 100 &008")});
     open(QStringLiteral("check.kzd"));
     trigger("MNUDE");
-    ASSERT_FALSE(chooseTerrain(model).after.shown);
-    QString occluder;
-    ASSERT_TRUE(inWindow<VisibilityWindow>("MNUKV", [&](VisibilityWindow* shown) {
-        for (const QStringList& row : RowsOf(Find<ListTable>(shown, "lstPoints")))
+    const auto occluderOf6 = [](VisibilityWindow* shown) {
+        for (const QStringList& row : RowsOf(Find<AnalysisList>(shown, "lstPoints")))
             if (row[0] == u"6")
-                occluder = row[6];
+                return row[6];
+        return QStringLiteral("(none)");
+    };
+    VisibilityWindow* visibility = shownAfter<VisibilityWindow>("MNUKV");
+    ASSERT_TRUE(visibility);
+    EXPECT_EQ(occluderOf6(visibility), QString()) << "without a model no line stands before it";
+    // The window stays up: the next draw, over the model, judges it again.
+    ASSERT_FALSE(chooseTerrain(model).after.shown);
+    trigger("MNUDE");
+    EXPECT_EQ(occluderOf6(visibility), QStringLiteral("地形"));
+    visibility->close();
+    ASSERT_TRUE(inWindow<VisibilityWindow>("MNUKV", [&](VisibilityWindow* shown) {
+        EXPECT_EQ(occluderOf6(shown), QStringLiteral("地形")) << "opened again over the model";
     }));
-    EXPECT_EQ(occluder, QStringLiteral("地形"));
     QStringList codes;
     ASSERT_TRUE(inWindow<DataCheckWindow>(
-        "MNUKC", [&](DataCheckWindow* shown) { codes = ColumnOf(Find<ListTable>(shown, "lstFindings"), 3); }));
+        "MNUKC", [&](DataCheckWindow* shown) { codes = ColumnOf(Find<AnalysisList>(shown, "lstFindings"), 3); }));
     EXPECT_TRUE(codes.contains(QStringLiteral("KZ140"))) << codes.join(u' ').toStdString();
     EXPECT_TRUE(codes.contains(QStringLiteral("KZ141"))) << codes.join(u' ').toStdString();
 }
