@@ -63,7 +63,7 @@ namespace {
             const double x = m.hasMatch() ? m.captured(2).toDouble(&xOk) : 0;
             const double y = m.hasMatch() ? m.captured(3).toDouble(&yOk) : 0;
             if (!xOk || !yOk || !std::isfinite(x) || !std::isfinite(y))
-                return WrongCall(QStringLiteral("--match needs N:X,Y (a point number and a pixel): ") + text);
+                return WrongCall(QStringLiteral("--match には点番号と画素の位置 N:X,Y を指定して下さい: ") + text);
             requests.push_back({m.captured(1).toInt(), {x, y}});
         }
         return requests;
@@ -136,26 +136,32 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
     if (const int* ended = std::get_if<int>(&call))
         return *ended;
     const ParsedArguments& given = std::get<ParsedArguments>(call);
-    if (given.positional.size() != 2)
-        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("PHOTO and FILE are needed, and nothing else")));
+    // PHOTO first, then the FILE every command takes.
+    if (given.positional.isEmpty())
+        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("PHOTO が指定されていません")));
     const QString& photoPath = given.positional[0];
-    const QString& file = given.positional[1];
     if (photoPath == u"-")
-        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("PHOTO must be a file")));
+        return Fail(overlayProgram, streams,
+                    WrongCall(QStringLiteral("PHOTO にはファイルを指定して下さい (標準入力は FILE にだけ使えます)")));
+    if (const std::optional<Failure> failure = CheckFiles(given.positional.mid(1), FileArguments::One))
+        return Fail(overlayProgram, streams, *failure);
+    const QString& file = given.positional[1];
     const auto requestsOrFailure = MatchRequestsOf(given.values(matchOption));
     if (const auto* failure = std::get_if<Failure>(&requestsOrFailure))
         return Fail(overlayProgram, streams, *failure);
     const std::vector<MatchRequest>& requests = std::get<std::vector<MatchRequest>>(requestsOrFailure);
     if (requests.empty())
-        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("--match is needed at least once")));
+        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("--match N:X,Y を 1 つ以上指定して下さい")));
     const bool fitDistortion = given.has(distortionOption);
     if (fitDistortion && int(requests.size()) < fewestMatchesForDistortion)
-        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("--distortion needs 4 matches at least")));
+        return Fail(overlayProgram, streams,
+                    WrongCall(QStringLiteral("--distortion には --match が 4 つ以上必要です")));
     for (const QString& option : {outputOption, pointsOption, cameraOption})
         if (given.has(option) && given.value(option).isEmpty())
-            return Fail(overlayProgram, streams, WrongCall(option + QStringLiteral(" needs a path")));
+            return Fail(overlayProgram, streams, WrongCall(option + QStringLiteral(" にはパスを指定して下さい")));
     if (given.has(outputOption) && !IsImageOutput(given.value(outputOption)))
-        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("--output needs a name ending in .png or .jpg")));
+        return Fail(overlayProgram, streams,
+                    WrongCall(QStringLiteral("--output には .png か .jpg で終わる名前を指定して下さい")));
     auto drawOptionsOrFailure = DrawOptionsOf(given);
     if (const auto* failure = std::get_if<Failure>(&drawOptionsOrFailure))
         return Fail(overlayProgram, streams, *failure);

@@ -119,7 +119,10 @@ Form1::Form1()
     createMenus();
     wireHandlers();
     PlaceWindow(this, outerRect, Border::Sizable);
-    setAcceptDrops(true);  // a model dropped from outside becomes the terrain
+    // A file dropped anywhere on the window opens it, the fields too: they would take its name as text.
+    setAcceptDrops(true);
+    for (EntryField* field : {Text1, Text2, Text3, Text4})
+        field->setAcceptDrops(false);
 
     // The load handler.
     state_.zoomCode = zoomCodeFull;
@@ -135,15 +138,19 @@ void Form1::createControls(QWidget* client)
     AddLine(client, 10845, 0, 0, 0, inkBlack());
     AddLine(client, 10845, 15, 0, 15, edgeWhite());
 
-    QLabel* label1 = Named(AddLabel(client, QStringLiteral("方　位（度）"), 3480, 255, 1335, 240), "Label1");
+    QLabel* label1 = Named(AddLabel(client, QString::fromUtf16(azimuthCaption), azimuthCaptionLeft_twips,
+                                    azimuthCaptionTop_twips, 1335, 240),
+                           "Label1");
     label1->setFont(GothicFont(labelFont_pt));
-    QLabel* label2 = Named(AddVerticalLabel(client, QStringLiteral("見掛けの高さ ｍ"), 195, 2190, 255, 1515), "Label2");
+    QLabel* label2 = Named(AddVerticalLabel(client, QString::fromUtf16(apparentHeightCaption), heightCaptionLeft_twips,
+                                            heightCaptionTop_twips, heightCaptionWidth_twips, 1515),
+                           "Label2");
     label2->setFont(GothicFont(labelFont_pt));
 
     Picture1 = Named(
         new PictureBox(client, pictureWidth_twips, pictureHeight_twips, pictureBackground(), GothicFont(labelFont_pt)),
         "Picture1");
-    Picture1->move(TwipPosition(495, 570));
+    Picture1->move(TwipPosition(pictureLeft_twips, pictureTop_twips));
 
     QGroupBox* frame1
         = Named(AddFrame(client, QStringLiteral("眺望位置"), 7755, 315, 2805, 2745, captionBlue()), "Frame1");
@@ -318,6 +325,14 @@ void Form1::OpenDataFile()
     state_.dataFileOpened = chosen.has_value();
     if (chosen)
         takeDataFile(*chosen);
+    activated();
+}
+
+void Form1::openFromOutside(const QString& path)
+{
+    state_.zoomCode = zoomCodeFull;
+    if (const std::optional<QString> taken = openDialog().takeGiven(path, this))
+        takeDataFile(*taken);
     activated();
 }
 
@@ -784,24 +799,6 @@ void Form1::showTerrainChoice()
     MNUKU->setEnabled(bool(terrain_));
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event)
-{
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return IsTerrainChoice(url.toLocalFile()); }))
-        event->acceptProposedAction();
-}
-
-void Form1::dropEvent(QDropEvent* event)
-{
-    for (const QUrl& url : event->mimeData()->urls())
-        if (IsTerrainChoice(url.toLocalFile())) {
-            event->acceptProposedAction();
-            takeTerrain(url.toLocalFile());
-            activated();
-            return;
-        }
-}
-
 void Form1::endOnUnexpectedError()
 {
     ShowFailure(this, Messages::unexpectedError());
@@ -824,6 +821,51 @@ void Form1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     activated();
+}
+
+namespace {
+
+// The one local file or folder a drag carries.
+std::optional<QString> DroppedPath(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return std::nullopt;
+    return data->urls().first().toLocalFile();
+}
+
+bool IsDataFileName(const QString& path) { return QFileInfo(path).suffix().compare(u"kzd", Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    const std::optional<QString> path = DroppedPath(event->mimeData());
+    if (path && (IsDataFileName(*path) || IsTerrainChoice(*path)))
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    // A data file opens as the open dialog's OK would; an elevation model becomes the terrain.
+    const std::optional<QString> path = DroppedPath(event->mimeData());
+    if (!path)
+        return;
+    const bool dataFile = IsDataFileName(*path);
+    if (!dataFile && !IsTerrainChoice(*path))
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: the source waits for it, and a message box may come.
+    QMetaObject::invokeMethod(
+        this,
+        [this, dataFile, dropped = *path] {
+            if (dataFile) {
+                openFromOutside(dropped);
+                return;
+            }
+            takeTerrain(dropped);
+            activated();
+        },
+        Qt::QueuedConnection);
 }
 
 void Form1::activated()

@@ -85,6 +85,10 @@ public:
     /// "地形データを外す(&U)": draws without a model again.
     void DropTerrain();
 
+    /// A data file named from outside the window (the program's argument, a drop):
+    /// opened as the open dialog's OK opens it, its folder the dialog's.
+    void openFromOutside(const QString& path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

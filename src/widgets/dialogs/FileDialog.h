@@ -69,6 +69,8 @@ protected:
     /// The directory the lists show.
     const QString& currentDirectory() const { return currentDirectory_; }
 
+    /// Lists `directory` as a double-click on it would, when it can be entered.
+    void enterDirectory(const QString& directory) { changeDirectory(directory); }
     /// Selects the whole name text and puts the focus in the name field.
     void backToName();
     /// Accepts `fullPath`, ending the dialog's modal show.

@@ -86,14 +86,19 @@ protected:
     {
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
-        const QPoint at(window->width() / 2, window->height() / 2);
+        const QPoint at = window->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
         QApplication::sendEvent(window.get(), &enter);
         EXPECT_EQ(enter.isAccepted(), expectAccepted) << path.toStdString();
         if (!enter.isAccepted())
             return;
         QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        dropped.ignore();
         QApplication::sendEvent(window.get(), &dropped);
+        EXPECT_TRUE(dropped.isAccepted());
+        // The model is opened once the drop has ended, from the event loop.
+        QCoreApplication::processEvents();
     }
 };
 
@@ -280,10 +285,14 @@ TEST_F(TerrainWindowTest, UnreadableModelIsRefusedByNameAndChangesNothing)
 TEST_F(TerrainWindowTest, ModelDroppedOnTheWindowIsChosenOtherFilesAreNot)
 {
     files.writeBytes(QStringLiteral("notes.txt"), "x");
-    drop(files.path(QStringLiteral("notes.txt")), false);
-    EXPECT_EQ(itemText(), noModelItem);
+    ASSERT_TRUE(QDir().mkpath(files.path(QStringLiteral("empty"))));
+    for (const char* other : {"notes.txt", "empty"}) {
+        drop(files.path(QString::fromLatin1(other)), false);
+        EXPECT_EQ(itemText(), noModelItem) << other;
+    }
     drop(files.path(model), true);
     EXPECT_EQ(itemText(), QStringLiteral("地形データ（generated-takao-fuji.tif）(&T)…"));
+    EXPECT_TRUE(focusBackIn("Text1"));
     drawSample(takao);
     bool grey = false;
     for (int y = 0; y < picture().height() && !grey; ++y)
