@@ -2,6 +2,7 @@
 
 #include "analysis/AlignmentWindow.h"
 #include "analysis/DataCheckWindow.h"
+#include "analysis/PhotoOverlayWindow.h"
 #include "analysis/VisibilityWindow.h"
 #include "command/TerrainOptions.h"
 #include "convert/DataFileWriting.h"
@@ -14,6 +15,7 @@
 #include "dialogs/frmFI.h"
 #include "dialogs/frmFK.h"
 #include "dialogs/frmFO.h"
+#include "dialogs/frmFP.h"
 #include "dialogs/frmFT.h"
 #include "dialogs/frmFX.h"
 #include "export/DrawExport.h"
@@ -233,6 +235,7 @@ void Form1::createMenus()
     MNUKS = item(mnuK, "MNUKS", QStringLiteral("太陽・月の重なり(&S)"));
     MNUKC = item(mnuK, "MNUKC", QStringLiteral("データの点検(&C)"));
     MNUKX = item(mnuK, "MNUKX", QStringLiteral("書き出し(&X)"));
+    MNUKP = item(mnuK, "MNUKP", QStringLiteral("写真と重ねる(&P)…"));
     mnuK->addSeparator();
     MNUKT = item(mnuK, "MNUKT", QString());
     MNUKU = item(mnuK, "MNUKU", QStringLiteral("地形データを外す(&U)"));
@@ -256,6 +259,7 @@ void Form1::wireHandlers()
     connect(MNUKX, &QAction::triggered, this, &Form1::ExportDrawing);
     connect(MNUKT, &QAction::triggered, this, &Form1::ChooseTerrain);
     connect(MNUKU, &QAction::triggered, this, &Form1::DropTerrain);
+    connect(MNUKP, &QAction::triggered, this, &Form1::OverlayPhoto);
     connect(Command5, &QPushButton::clicked, this, [this] { zoom(zoomCodeFull, Command6); });
     connect(Command6, &QPushButton::clicked, this, [this] { zoom(zoomCodeOne, Command7); });
     connect(Command7, &QPushButton::clicked, this, [this] { zoom(zoomCodeTwo, Command8); });
@@ -291,6 +295,13 @@ frmFX& Form1::exportDialog()
     if (!exportDialog_)
         exportDialog_ = new frmFX(this);
     return *exportDialog_;
+}
+
+frmFP& Form1::photoDialog()
+{
+    if (!photoDialog_)
+        photoDialog_ = new frmFP(this);
+    return *photoDialog_;
 }
 
 frmFI& Form1::importDialog()
@@ -510,6 +521,8 @@ void Form1::showDrawInAnalyses()
     // The file may have been edited for this draw: the check reads it again.
     if (dataCheckWindow_ && dataCheckWindow_->isVisible() && state_.dataFileOpened)
         (void)checkIntoWindow();
+    if (photoOverlayWindow_)
+        photoOverlayWindow_->showDraw(lastDraw_);
 }
 
 void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
@@ -799,6 +812,31 @@ void Form1::showTerrainChoice()
     MNUKU->setEnabled(bool(terrain_));
 }
 
+void Form1::OverlayPhoto()
+{
+    if (photoOverlayWindow_) {
+        bringUp(photoOverlayWindow_);
+        return;
+    }
+    if (refusedWithoutDraw())
+        return;
+    const std::optional<QString> chosen = photoDialog().showModal();
+    if (photoDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    if (!chosen) {
+        activated();
+        return;
+    }
+    std::optional<Photo> photo = ReadPhotoFile(*chosen);
+    if (!photo) {
+        ShowFailure(this, Messages::photoNotRead(*chosen));
+        activated();
+        return;
+    }
+    photoOverlayWindow_ = new PhotoOverlayWindow(this, lastDraw_, *chosen, std::move(*photo));
+    bringUp(photoOverlayWindow_);
+}
+
 void Form1::endOnUnexpectedError()
 {
     ShowFailure(this, Messages::unexpectedError());
@@ -810,7 +848,8 @@ void Form1::endOnUnexpectedError()
 void Form1::closeEvent(QCloseEvent* event)
 {
     // Every other window goes with the main one, shown, hidden or never loaded.
-    for (QWidget* analysis : std::initializer_list<QWidget*>{visibilityWindow_, alignmentWindow_, dataCheckWindow_})
+    for (QWidget* analysis : std::initializer_list<QWidget*>{visibilityWindow_, alignmentWindow_, dataCheckWindow_,
+                                                             photoOverlayWindow_.data()})
         if (analysis)
             analysis->close();
     event->accept();

@@ -9,6 +9,7 @@
 #include "visibility/Visibility.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ class frmFI;
 class frmFK;
 class frmFO;
 class frmFT;
+class frmFP;
+class PhotoOverlayWindow;
 class frmFX;
 class PictureBox;
 class QAction;
@@ -84,6 +87,10 @@ public:
     void ChooseTerrain();
     /// "地形データを外す(&U)": draws without a model again.
     void DropTerrain();
+    /// "写真と重ねる(&P)…": lays the last draw over a photo, in a window of its own beside this one.
+    void OverlayPhoto();
+    /// The photo open dialog, created on first use and kept.
+    frmFP& photoDialog();
 
     /// A data file named from outside the window (the program's argument, a drop):
     /// opened as the open dialog's OK opens it, its folder the dialog's.
@@ -151,6 +158,8 @@ private:
     // The terrain's lines of the last draw as drawn, and whether the list was on the Tokyo Datum then.
     std::vector<TerrainPictureLine> lastTerrainLines_;
     bool lastTerrainTokyo_ = false;
+    frmFP* photoDialog_ = nullptr;
+    QPointer<PhotoOverlayWindow> photoOverlayWindow_;  // one at a time, gone once closed
 
     // The last draw, for the inspection and the analyses; none once a draw
     // stopped early, when no point is left to find. A clear keeps it.
@@ -184,6 +193,7 @@ private:
     QAction* MNUKS = nullptr;
     QAction* MNUKC = nullptr;
     QAction* MNUKX = nullptr;
+    QAction* MNUKP = nullptr;
     QAction* MNUKT = nullptr;  // the elevation model
     QAction* MNUKU = nullptr;  // dropping it
     QAction* MNUKJ = nullptr;  // the list on the Tokyo Datum
