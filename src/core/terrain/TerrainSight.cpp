@@ -487,7 +487,8 @@ TerrainVertex VertexOf(const RayWalker& walker, double azimuth_deg, const Crest&
 }
 
 // Joins the crests of neighbouring rays into lines, across north too.
-std::vector<RidgeLine> JoinCrests(const std::vector<std::vector<TerrainVertex>>& crestsByRay, double cell_m)
+std::vector<RidgeLine> JoinCrests(const std::vector<std::vector<TerrainVertex>>& crestsByRay, double cell_m,
+                                  bool fullCircle)
 {
     std::vector<RidgeLine> lines;
     const size_t n = crestsByRay.size();
@@ -536,15 +537,16 @@ std::vector<RidgeLine> JoinCrests(const std::vector<std::vector<TerrainVertex>>&
     }
     // A line still open at the last azimuth goes on into one that began at the first.
     std::vector<bool> merged(lines.size(), false);
-    for (const auto& [line, distance] : open)
-        for (size_t first : startedAtFirst)
-            if (first != line && !merged[first] && !merged[line]
-                && joins(distance, lines[first].vertices.front().distance_m)) {
-                auto& into = lines[line].vertices;
-                into.insert(into.end(), lines[first].vertices.begin(), lines[first].vertices.end());
-                merged[first] = true;
-                break;
-            }
+    if (fullCircle)
+        for (const auto& [line, distance] : open)
+            for (size_t first : startedAtFirst)
+                if (first != line && !merged[first] && !merged[line]
+                    && joins(distance, lines[first].vertices.front().distance_m)) {
+                    auto& into = lines[line].vertices;
+                    into.insert(into.end(), lines[first].vertices.begin(), lines[first].vertices.end());
+                    merged[first] = true;
+                    break;
+                }
     std::vector<RidgeLine> kept;
     for (size_t i = 0; i < lines.size(); ++i)
         if (!merged[i] && lines[i].vertices.size() >= shortestRidge_steps)
@@ -553,7 +555,7 @@ std::vector<RidgeLine> JoinCrests(const std::vector<std::vector<TerrainVertex>>&
 }
 
 // The skyline's pieces: runs of azimuths with data, across north as one.
-std::vector<RidgeLine> SkylinePieces(const std::vector<TerrainSkylineSample>& skyline)
+std::vector<RidgeLine> SkylinePieces(const std::vector<TerrainSkylineSample>& skyline, bool fullCircle)
 {
     std::vector<RidgeLine> pieces;
     RidgeLine current;
@@ -567,7 +569,7 @@ std::vector<RidgeLine> SkylinePieces(const std::vector<TerrainSkylineSample>& sk
         }
     }
     if (!current.vertices.empty()) {
-        if (!pieces.empty() && skyline.front().top && current.vertices.size() < skyline.size()) {
+        if (fullCircle && !pieces.empty() && skyline.front().top && current.vertices.size() < skyline.size()) {
             current.vertices.insert(current.vertices.end(), pieces.front().vertices.begin(),
                                     pieces.front().vertices.end());
             pieces.front() = std::move(current);
@@ -621,12 +623,23 @@ std::variant<TerrainPanorama, TerrainFailure> ComputeTerrainPanorama(TerrainMode
         return TerrainFailure{TerrainMessages::viewpointOutside()};
 
     std::vector<double> azimuths_deg;
-    const auto stepCount
-        = view.step_deg > 0 && std::isfinite(view.step_deg) ? size_t(std::ceil(360 / view.step_deg)) : 0;
-    for (size_t k = 0; k < stepCount; ++k) {
-        const double azimuth_deg = std::round(double(k) * view.step_deg * samplesPerDegree) / samplesPerDegree;
-        if (azimuth_deg < 360)
-            azimuths_deg.push_back(azimuth_deg);
+    const bool fullCircle = !(view.span_deg < 360);
+    const bool stepUsable = view.step_deg > 0 && std::isfinite(view.step_deg);
+    if (fullCircle) {
+        const auto stepCount = stepUsable ? size_t(std::ceil(360 / view.step_deg)) : 0;
+        for (size_t k = 0; k < stepCount; ++k) {
+            const double azimuth_deg = std::round(double(k) * view.step_deg * samplesPerDegree) / samplesPerDegree;
+            if (azimuth_deg < 360)
+                azimuths_deg.push_back(azimuth_deg);
+        }
+    } else if (stepUsable && view.span_deg >= 0 && std::isfinite(view.fromAzimuth_deg)) {
+        const auto stepCount = size_t(std::floor(view.span_deg / view.step_deg)) + 1;
+        for (size_t k = 0; k < stepCount; ++k) {
+            const double azimuth_deg
+                = std::round(std::fmod(view.fromAzimuth_deg + double(k) * view.step_deg, 360) * samplesPerDegree)
+                / samplesPerDegree;
+            azimuths_deg.push_back(azimuth_deg < 0 ? azimuth_deg + 360 : azimuth_deg >= 360 ? 0 : azimuth_deg);
+        }
     }
 
     const double cell_m = model.finestCell_m();
@@ -668,8 +681,8 @@ std::variant<TerrainPanorama, TerrainFailure> ComputeTerrainPanorama(TerrainMode
     if (stop.load())
         return TerrainFailure{TerrainMessages::cancelled()};
 
-    panorama.ridges = SkylinePieces(skyline);
-    std::vector<RidgeLine> crests = JoinCrests(crestsByRay, cell_m);
+    panorama.ridges = SkylinePieces(skyline, fullCircle);
+    std::vector<RidgeLine> crests = JoinCrests(crestsByRay, cell_m, fullCircle);
     panorama.ridges.insert(panorama.ridges.end(), std::make_move_iterator(crests.begin()),
                            std::make_move_iterator(crests.end()));
     panorama.skyline = std::move(skyline);
