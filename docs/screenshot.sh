@@ -3,7 +3,8 @@
 # takao-fuji.kzd through the program's own dialog by keyboard, draws, and
 # photographs the main window; then docs/visibility-window.png: the
 # visibility window below it with 剣ヶ峰 chosen and marked in the picture;
-# then docs/names.png and docs/names-verdicts.png: the picture with 山名を表示,
+# then docs/terrain-window.png: the same draw over the generated elevation model;
+# then docs/names.png and docs/names-verdicts.png: that picture with 山名を表示,
 # then with 見え方を表示 as well.
 # Re-run it after changing the windows.
 set -euo pipefail
@@ -44,8 +45,15 @@ right=$((X + WIDTH)) top=$((Y < top ? Y : top)) bottom=$((Y + HEIGHT > bottom ? 
 import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage docs/visibility-window.png
 echo "wrote docs/visibility-window.png"
 
-keys Escape                        # the visibility window closes; the ring goes with the next paint
-keys alt+g n                       # 画像 → 山名を表示
+keys Escape                        # the visibility window closes
+keys alt+a t                       # 解析 → 地形データ
+xdotool type --delay 60 'terrain/generated-takao-fuji.tif'
+keys Return                        # OK: the model is chosen
+keys alt+d e                       # 描画実行: the terrain's lines under the list's
+import -window "$window" docs/terrain-window.png
+echo "wrote docs/terrain-window.png"
+
+keys alt+g n                       # 画像 → 山名を表示, over the terrain
 import -window "$window" docs/names.png
 echo "wrote docs/names.png"
 keys alt+g h                       # 画像 → 見え方を表示, the names still on

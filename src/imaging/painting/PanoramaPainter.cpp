@@ -2,10 +2,35 @@
 
 #include "draw/Draw.h"
 #include "layout/PanoramaGeometry.h"
+#include "layout/PictureLayout.h"
 #include "painting/Inks.h"
 #include "painting/PictureCanvas.h"
 
 namespace {
+
+bool NearDrawingArea(const TwipPoint& p)
+{
+    return p.x_twips >= -clipMargin_twips && p.x_twips <= drawingAreaWidth_twips + clipMargin_twips
+        && p.y_twips >= -clipMargin_twips && p.y_twips <= drawingAreaHeight_twips + clipMargin_twips;
+}
+
+// The terrain's ridge lines in grey, the skyline darker and over them; a
+// piece with an end far outside the area is left out, as the list's lines are clipped.
+void PaintTerrainLines(PictureCanvas::Drawer& drawer, const std::vector<TerrainPictureLine>& terrain)
+{
+    for (const bool skyline : {false, true})
+        for (const TerrainPictureLine& line : terrain) {
+            if (line.skyline != skyline)
+                continue;
+            const QColor ink = skyline ? terrainSkylineGrey() : terrainRidgeGrey();
+            for (size_t i = 1; i < line.points.size(); ++i) {
+                const TwipPoint& from = line.points[i - 1];
+                const TwipPoint& to = line.points[i];
+                if (NearDrawingArea(from) && NearDrawingArea(to))
+                    drawer.line(from.x_twips, from.y_twips, to.x_twips, to.y_twips, ink);
+            }
+        }
+}
 
 // A marginal point's ring and the mark of a named point with no line through it (px).
 constexpr int ringRadius_px = 3;
@@ -42,10 +67,12 @@ void PaintNotes(PictureCanvas::Drawer& drawer, const PictureNotes& notes)
 
 }  // namespace
 
-void PaintPanorama(PictureCanvas& canvas, const PanoramaPicture& panorama, const PictureNotes& notes)
+void PaintPanorama(PictureCanvas& canvas, const PanoramaPicture& panorama,
+                   const std::vector<TerrainPictureLine>& terrain, const PictureNotes& notes)
 {
     // One painter for the whole picture, and none when the picture shows it already.
     PictureCanvas::Drawer drawer = canvas.redrawer();
+    PaintTerrainLines(drawer, terrain);
     const bool restyled = !notes.lines.empty();
     for (const PictureElement& element : panorama.elements) {
         if (const auto* line = std::get_if<PictureLine>(&element)) {
@@ -60,8 +87,9 @@ void PaintPanorama(PictureCanvas& canvas, const PanoramaPicture& panorama, const
     PaintNotes(drawer, notes);
 }
 
-void PaintDraw(PictureCanvas& canvas, const Draw& draw, NoteChoice choice, const std::vector<PointVisibility>& verdicts)
+void PaintDraw(PictureCanvas& canvas, const Draw& draw, const std::vector<TerrainPictureLine>& terrain,
+               NoteChoice choice, const std::vector<PointVisibility>& verdicts)
 {
     const TextMeasure measure = [&canvas](const QString& text) { return canvas.textSize(text); };
-    PaintPanorama(canvas, draw.picture, AnnotatePicture(draw, verdicts, choice, measure));
+    PaintPanorama(canvas, draw.picture, terrain, AnnotatePicture(draw, verdicts, choice, measure));
 }

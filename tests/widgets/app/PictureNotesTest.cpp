@@ -64,9 +64,9 @@ protected:
         PictureBox fresh(nullptr, 7020, 5025, backgroundColour, GothicFont(9.75));
         const Draw draw = lastDraw();
         if (const auto* choice = std::get_if<NoteChoice>(&what))
-            PaintDraw(fresh.canvas(), draw, *choice, VerdictsOf(draw, defaultMargin_m));
+            PaintDraw(fresh.canvas(), draw, {}, *choice, VerdictsOf(draw, defaultMargin_m));
         else
-            PaintPanorama(fresh.canvas(), draw.picture, std::get<PictureNotes>(what));
+            PaintPanorama(fresh.canvas(), draw.picture, {}, std::get<PictureNotes>(what));
         return fresh.image();
     }
 
@@ -216,7 +216,7 @@ TEST_F(PictureNotesTest, TheVerdictsShownFollowTheMarginSetInTheVisibilityWindow
     EXPECT_NE(picture(), atTen) << "a margin of 500 m makes more points marginal";
     const Draw draw = lastDraw();
     PictureBox fresh(nullptr, 7020, 5025, backgroundColour, GothicFont(9.75));
-    PaintDraw(fresh.canvas(), draw, {false, true}, VerdictsOf(draw, 500));
+    PaintDraw(fresh.canvas(), draw, {}, {false, true}, VerdictsOf(draw, 500));
     EXPECT_EQ(picture(), fresh.image());
 }
 
