@@ -16,6 +16,7 @@
 #include "search/PointSearch.h"
 #include "search/TerrainSearch.h"
 #include "terrain/Datum.h"
+#include "ui/LateProgress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -223,7 +224,7 @@ TEST_F(TerrainWindowTest, DialogTakesTheModelsTypesInAnyCaseAndFoldersThatHoldTh
 
 TEST_F(TerrainWindowTest, LongTerrainWorkShowsItsProgressAndCancellingLeavesTheWindowAsAfterARefusedDraw)
 {
-    // The sample's model read at twelve times its cells: some 70 million, far more than half a second's work.
+    // The sample's model read at twelve times its cells, some 70 million: work long enough to be cancelled.
     constexpr int scale = 12;
     const QString vrt
         = QStringLiteral("<VRTDataset rasterXSize=\"%1\" rasterYSize=\"%2\">\n"
@@ -245,10 +246,17 @@ TEST_F(TerrainWindowTest, LongTerrainWorkShowsItsProgressAndCancellingLeavesTheW
     const QImage drawn = picture();
     ASSERT_FALSE(chooseTerrain(QStringLiteral("fine.vrt")).after.shown);
 
+    // However fast the terrain is read, its work shows the dialog at once: the
+    // read's own dialog, which comes first, is let run.
+    SetLongTaskThreshold(0);
     QString title, label, unexpected;
-    WhenModalShows([&](QWidget* modal) {
+    std::function<void(QWidget*)> cancelTheTerrain = [&](QWidget* modal) {
         auto* progress = qobject_cast<QProgressDialog*>(modal);
         ASSERT_NE(progress, nullptr) << "long work shows its progress";
+        if (progress->labelText() != QStringLiteral("地形を計算しています")) {
+            WhenModalShowsOver(progress, cancelTheTerrain);
+            return;
+        }
         title = progress->windowTitle();
         label = progress->labelText();
         WhenModalShows([&](QWidget* other) {  // nothing more may come: no message for a cancelled draw
@@ -256,8 +264,10 @@ TEST_F(TerrainWindowTest, LongTerrainWorkShowsItsProgressAndCancellingLeavesTheW
             other->close();
         });
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
-    });
+    };
+    WhenModalShows(cancelTheTerrain);
     window->DrawPanorama();
+    SetLongTaskThreshold(500);
 
     EXPECT_EQ(title, QStringLiteral("描画"));
     EXPECT_EQ(label, QStringLiteral("地形を計算しています"));
