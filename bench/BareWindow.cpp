@@ -4,7 +4,7 @@
 // and nothing else.
 
 #include "app/FirstFrame.h"
-#include "ui/Twips.h"
+#include "layout/Twips.h"
 #include "ui/WindowFrame.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 
 #include "data/DrawSettings.h"
 #include "draw/Draw.h"
-#include "render/PanoramaPainter.h"
-#include "render/PictureLayout.h"
+#include "painting/PanoramaPainter.h"
+#include "layout/PictureLayout.h"
 #include "text/ShiftJisLines.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -79,7 +79,7 @@ void DrawAndPaint(benchmark::State& state, ZoomOf zoomOf)
             state.SkipWithError("the generated file did not draw");
             break;
         }
-        PaintPanorama(picture, draw->picture);
+        PaintPanorama(picture.canvas(), draw->picture);
         benchmark::DoNotOptimize(picture.image().constBits());
     }
 }

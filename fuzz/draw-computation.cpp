@@ -11,7 +11,7 @@
 
 #include "data/Limits.h"
 #include "draw/Draw.h"
-#include "render/PictureLayout.h"
+#include "layout/PictureLayout.h"
 
 #include <cmath>
 #include <variant>

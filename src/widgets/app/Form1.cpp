@@ -1,0 +1,564 @@
+#include "app/Form1.h"
+
+#include "analysis/AlignmentWindow.h"
+#include "analysis/DataCheckWindow.h"
+#include "analysis/VisibilityWindow.h"
+#include "convert/DataFileWriting.h"
+#include "convert/PointImport.h"
+#include "data/DataFileReader.h"
+#include "data/Limits.h"
+#include "dialogs/ImportWindow.h"
+#include "dialogs/frmFA.h"
+#include "dialogs/frmFI.h"
+#include "dialogs/frmFK.h"
+#include "dialogs/frmFO.h"
+#include "dialogs/frmFX.h"
+#include "export/DrawExport.h"
+#include "dialogs/Form3.h"
+#include "search/PointSearch.h"
+#include "lint/DataFileLint.h"
+#include "options/Form2.h"
+#include "painting/ImageFile.h"
+#include "painting/PanoramaPainter.h"
+#include "layout/PictureLayout.h"
+#include "text/AngleText.h"
+#include "text/Messages.h"
+#include "text/NumberText.h"
+#include "text/NumericText.h"
+#include "ui/Controls.h"
+#include "ui/EntryField.h"
+#include "ui/Fonts.h"
+#include "ui/LateProgress.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Palette.h"
+#include "ui/PictureBox.h"
+#include "layout/Twips.h"
+#include "ui/WindowFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <cstdlib>
+
+#include <utility>
+#include <variant>
+
+namespace {
+
+// Font sizes of the labels that have their own (points).
+constexpr double labelFont_pt = 9.75;
+constexpr double titleFont_pt = 13.5;
+constexpr double versionFont_pt = 12;
+
+// The window's outer rectangle on the screen.
+constexpr OuterRect_twips outerRect{600, 1380, 10860, 6405};
+// What the controls need below the menu bar: as wide as the rightmost one
+// (the title's first line), and tall enough that the usage hint at the
+// bottom shows whole, which makes the window taller than its outer height.
+constexpr double clientWidth_twips = 7755 + 2955;
+constexpr double clientHeight_twips = 6300;
+
+// Sunken edges of the four borderless fields: black top and left, white right and bottom.
+constexpr EdgeLine fieldEdges[] = {
+    {1005, 450, 2430, 450, false},   {2430, 480, 2430, 900, true},   {990, 900, 2445, 900, true},      // Line2-4
+    {990, 975, 2430, 975, false},    {2430, 975, 2430, 1395, true},  {990, 1410, 2445, 1410, true},    // Line5-7
+    {990, 1500, 2430, 1500, false},  {2430, 1500, 2430, 1920, true}, {990, 1920, 2445, 1920, true},    // Line8-10
+    {1005, 2025, 2430, 2025, false}, {2430, 2025, 2430, 2445, true}, {1005, 2460, 2445, 2460, true},   // Line11-13
+    {1005, 450, 1005, 915, false},   {1005, 975, 1005, 1425, false}, {1005, 1500, 1005, 1950, false},  // Line14-16
+    {1005, 2025, 1005, 2475, false},                                                                   // Line17
+};
+
+}  // namespace
+
+Form1::Form1()
+{
+    setWindowTitle(QStringLiteral("こなゆきや連続データ描画簡易ツール（KZPANO01.EXE）"));
+    setFont(GothicFont(labelFont_pt));
+    auto* client = new QWidget(this);
+    SetBackground(client, windowGrey());
+    client->setMinimumSize(TwipSize(clientWidth_twips, clientHeight_twips));
+    setCentralWidget(client);
+    createControls(client);
+    createMenus();
+    wireHandlers();
+    PlaceWindow(this, outerRect, Border::Sizable);
+
+    // The load handler.
+    state_.zoomCode = zoomCodeFull;
+    for (EntryField* field : {Text1, Text2, Text3, Text4})
+        field->setText(QString());
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls(QWidget* client)
+{
+    // The etched separator under the menu bar.
+    AddLine(client, 10845, 0, 0, 0, inkBlack());
+    AddLine(client, 10845, 15, 0, 15, edgeWhite());
+
+    QLabel* label1 = Named(AddLabel(client, QStringLiteral("方　位（度）"), 3480, 255, 1335, 240), "Label1");
+    label1->setFont(GothicFont(labelFont_pt));
+    QLabel* label2 = Named(AddVerticalLabel(client, QStringLiteral("見掛けの高さ ｍ"), 195, 2190, 255, 1515), "Label2");
+    label2->setFont(GothicFont(labelFont_pt));
+
+    Picture1 = Named(
+        new PictureBox(client, pictureWidth_twips, pictureHeight_twips, pictureBackground(), GothicFont(labelFont_pt)),
+        "Picture1");
+    Picture1->move(TwipPosition(495, 570));
+
+    QGroupBox* frame1
+        = Named(AddFrame(client, QStringLiteral("眺望位置"), 7755, 315, 2805, 2745, captionBlue()), "Frame1");
+    Text1 = Named(new EntryField(EntryField::Content::Numeric, frame1), "Text1");
+    Text2 = Named(new EntryField(EntryField::Content::Numeric, frame1), "Text2");
+    Text3 = Named(new EntryField(EntryField::Content::Numeric, frame1), "Text3");
+    Text4 = Named(new EntryField(EntryField::Content::AnyText, frame1), "Text4");
+    const double fieldTops[] = {495, 1005, 1515, 2040};
+    EntryField* fields[] = {Text1, Text2, Text3, Text4};
+    for (int i = 0; i < 4; ++i) {
+        fields[i]->setGeometry(TwipRect(1020, fieldTops[i], 1410, 405));
+        fields[i]->setText(QStringLiteral("Text%1").arg(i + 1));  // design texts, emptied on load
+        SetTextColour(fields[i], inkBlack());
+    }
+    Text1->setSuccessor(Text2);
+    Text2->setSuccessor(Text3);
+    Text3->setSuccessor(Text4);
+    Text4->setSuccessor(Text1);
+    AddEdgeLines(frame1, fieldEdges);
+    Named(AddLabel(frame1, QStringLiteral("緯 度"), 300, 540, 645, 330), "Label6");
+    Named(AddLabel(frame1, QStringLiteral("経 度"), 300, 1050, 630, 315), "Label7");
+    Named(AddLabel(frame1, QStringLiteral("標 高"), 300, 1590, 645, 345), "Label8");
+    Named(AddLabel(frame1, QStringLiteral("山 名"), 300, 2100, 615, 300), "Label9");
+
+    QGroupBox* frame2
+        = Named(AddFrame(client, QStringLiteral("画像拡大"), 7785, 3255, 2790, 1020, captionBlue()), "Frame2");
+    Command5 = Named(AddButton(frame2, QStringLiteral("&R"), 210, 390, 510, 405), "Command5");
+    Command6 = Named(AddButton(frame2, QStringLiteral("1"), 870, 390, 495, 405), "Command6");
+    Command7 = Named(AddButton(frame2, QStringLiteral("2"), 1515, 375, 480, 405), "Command7");
+    Command8 = Named(AddButton(frame2, QStringLiteral("3"), 2130, 375, 450, 405), "Command8");
+    for (QPushButton* button : {Command5, Command6, Command7, Command8})
+        SetTextColour(button, inkBlack());
+
+    QLabel* label3 = Named(
+        AddLabel(client, QStringLiteral("こなゆきや連続データ"), 7755, 4635, 2955, 285, titleGreen()), "Label3");
+    label3->setFont(GothicFont(titleFont_pt));
+    QLabel* label4
+        = Named(AddLabel(client, QStringLiteral("描画簡易ツール"), 8220, 5085, 2115, 300, titleGreen()), "Label4");
+    label4->setFont(GothicFont(titleFont_pt));
+    QLabel* label5 = Named(
+        AddLabel(client, QStringLiteral("KZPANO01.EXE  Ver.1.1"), 7905, 5655, 2595, 270, captionBlue()), "Label5");
+    label5->setFont(GothicFont(versionFont_pt));
+    QLabel* label10 = Named(AddLabel(client,
+                                     QStringLiteral("線画像の入力データに対応するポイント付近をマウスで右クリックすると"
+                                                    "眺望位置からの距離などの計算結果が表示されます"),
+                                     1035, 5715, 5850, 510),
+                            "Label10");
+    label10->setFont(GothicFont(labelFont_pt));
+
+    // Tab order follows the tab index; labels and frames take no focus.
+    Picture1->setFocusPolicy(Qt::NoFocus);
+    QWidget* order[] = {Text1, Text2, Text3, Text4, Command5, Command6, Command7, Command8};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void Form1::createMenus()
+{
+    auto menu = [this](const char* name, const QString& caption) {
+        QMenu* added = menuBar()->addMenu(caption);
+        added->setObjectName(QString::fromLatin1(name));
+        return added;
+    };
+    auto item
+        = [](QMenu* into, const char* name, const QString& caption) { return Named(into->addAction(caption), name); };
+    QMenu* mnuF = menu("MNUF", QStringLiteral("ファイル(&F)"));
+    MNUFO = item(mnuF, "MNUFO", QStringLiteral("データファイルのオープン(&O)"));
+    MNUFI = item(mnuF, "MNUFI", QStringLiteral("取り込み(&I)…"));
+    MNUFC = item(mnuF, "MNUFC", QStringLiteral("簡易ツールの終了(&C)"));
+    QMenu* mnuD = menu("MNUD", QStringLiteral("描画(&D)"));
+    MNUDE = item(mnuD, "MNUDE", QStringLiteral("描画実行(&E)"));
+    QMenu* mnuG = menu("MNUG", QStringLiteral("画像(&G)"));
+    MNUFA = item(mnuG, "MNUFA", QStringLiteral("画像保存(&S)"));
+    MNUFX = item(mnuG, "MNUFX", QStringLiteral("画像クリア(&X)"));
+    QMenu* mnuA = menu("MNUA", QStringLiteral("オープション(&P)"));
+    MNUAA = item(mnuA, "MNUAA", QStringLiteral("設定（&M)"));
+    // The analyses: "K" for 解析, as "A" names the options.
+    QMenu* mnuK = menu("MNUK", QStringLiteral("解析(&A)"));
+    MNUKV = item(mnuK, "MNUKV", QStringLiteral("見え方の判定(&V)"));
+    MNUKS = item(mnuK, "MNUKS", QStringLiteral("太陽・月の重なり(&S)"));
+    MNUKC = item(mnuK, "MNUKC", QStringLiteral("データの点検(&C)"));
+    MNUKX = item(mnuK, "MNUKX", QStringLiteral("書き出し(&X)"));
+}
+
+void Form1::wireHandlers()
+{
+    connect(MNUFO, &QAction::triggered, this, &Form1::OpenDataFile);
+    connect(MNUFI, &QAction::triggered, this, &Form1::ImportPoints);
+    connect(MNUFC, &QAction::triggered, this, &Form1::ExitProgram);
+    connect(MNUFA, &QAction::triggered, this, &Form1::SaveImage);
+    connect(MNUDE, &QAction::triggered, this, &Form1::DrawPanorama);
+    connect(MNUFX, &QAction::triggered, this, &Form1::ClearPicture);
+    connect(MNUAA, &QAction::triggered, this, &Form1::ShowOptions);
+    connect(MNUKV, &QAction::triggered, this, &Form1::JudgeVisibility);
+    connect(MNUKS, &QAction::triggered, this, &Form1::FindSunAndMoon);
+    connect(MNUKC, &QAction::triggered, this, &Form1::CheckDataFile);
+    connect(MNUKX, &QAction::triggered, this, &Form1::ExportDrawing);
+    connect(Command5, &QPushButton::clicked, this, [this] { zoom(zoomCodeFull, Command6); });
+    connect(Command6, &QPushButton::clicked, this, [this] { zoom(zoomCodeOne, Command7); });
+    connect(Command7, &QPushButton::clicked, this, [this] { zoom(zoomCodeTwo, Command8); });
+    connect(Command8, &QPushButton::clicked, this, [this] { zoom(zoomCodeThree, Command5); });
+    connect(Picture1, &PictureBox::mouseDown, this, &Form1::inspect);
+}
+
+Form2& Form1::form2()
+{
+    if (!form2_)
+        form2_ = new Form2(this);
+    return *form2_;
+}
+
+frmFO& Form1::openDialog()
+{
+    if (!openDialog_) {
+        openDialog_ = new frmFO(this);
+        connect(openDialog_, &FileDialog::okPressed, this, [this] { form2().restoreDefaults(); });
+    }
+    return *openDialog_;
+}
+
+frmFA& Form1::saveDialog()
+{
+    if (!saveDialog_)
+        saveDialog_ = new frmFA(this);
+    return *saveDialog_;
+}
+
+frmFX& Form1::exportDialog()
+{
+    if (!exportDialog_)
+        exportDialog_ = new frmFX(this);
+    return *exportDialog_;
+}
+
+frmFI& Form1::importDialog()
+{
+    if (!importDialog_)
+        importDialog_ = new frmFI(this);
+    return *importDialog_;
+}
+
+frmFK& Form1::dataFileSaveDialog()
+{
+    if (!dataFileSaveDialog_)
+        dataFileSaveDialog_ = new frmFK(this);
+    return *dataFileSaveDialog_;
+}
+
+void Form1::OpenDataFile()
+{
+    state_.zoomCode = zoomCodeFull;  // also when the dialog is then cancelled
+    // A cancelled dialog leaves no data file chosen, but its path stays.
+    const std::optional<QString> chosen = openDialog().showModal();
+    if (openDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    state_.dataFileOpened = chosen.has_value();
+    if (chosen)
+        takeDataFile(*chosen);
+    activated();
+}
+
+void Form1::takeDataFile(const QString& path)
+{
+    state_.dataFileOpened = true;
+    state_.dataFilePath = path;
+    // Every viewpoint line sets the four fields in turn, so the last one read decides them.
+    const ViewpointScan scan = ScanViewpointLines(state_.dataFilePath);
+    if (scan.lastViewpoint) {
+        Text1->setText(scan.lastViewpoint->latitude);
+        Text2->setText(scan.lastViewpoint->longitude);
+        Text3->setText(scan.lastViewpoint->elevation);
+        Text4->setText(scan.lastViewpoint->name);
+    }
+    if (scan.status != ViewpointScan::Status::Read)
+        ShowFailure(this, Messages::dataFileNotOpened());
+}
+
+void Form1::ImportPoints()
+{
+    const std::optional<QString> source = importDialog().showModal();
+    if (!source) {
+        activated();
+        return;
+    }
+    const auto read = ReadSourcePoints(*source);
+    if (const auto* failure = std::get_if<ConvertFailure>(&read)) {
+        ShowFailure(this, failure->message);
+        activated();
+        return;
+    }
+    const std::vector<SourcePoint>& points = std::get<std::vector<SourcePoint>>(read);
+
+    // The viewpoint of the fields, as a draw would read it, when the data file can hold it.
+    DataFileRequest request;
+    if (IsNumericText(Text1->text()) && IsNumericText(Text2->text()) && IsNumericText(Text3->text())) {
+        const ViewpointDegrees degrees = ViewpointToDegrees(Text1->text(), Text2->text());
+        const double elevation_m = LeadingNumber(Text3->text());
+        if (degrees.latitude_deg >= 0 && degrees.latitude_deg <= largestLatitude_deg && degrees.longitude_deg >= 0
+            && degrees.longitude_deg <= largestLongitude_deg && IsWithin(elevation_m, largestElevation_m))
+            request.viewpoint
+                = ConvertViewpoint{degrees.latitude_deg, degrees.longitude_deg, elevation_m, Text4->text().trimmed()};
+    }
+    ImportWindow window(this, QFileInfo(*source).fileName(), qsizetype(points.size()), request.viewpoint.has_value());
+    const std::optional<ImportWindow::Choice> choice = window.ask();
+    if (!choice) {
+        activated();
+        return;
+    }
+    request.firstNumber = choice->firstNumber;
+    request.within_km = choice->within_km;
+    request.sourceName = QFileInfo(*source).fileName();
+    request.date = QDate::currentDate();
+    const auto written = WriteDataFileText(points, request);
+    if (const auto* failure = std::get_if<ConvertFailure>(&written)) {
+        ShowFailure(this, failure->message);
+        activated();
+        return;
+    }
+    const DataFileOutput& output = std::get<DataFileOutput>(written);
+    if (const std::optional<QString> target = dataFileSaveDialog().showModal()) {
+        if (WriteExportFile(*target, output.bytes)) {
+            ShowFailure(this, QStringLiteral("データファイルを保存出来ませんでした"));
+        } else {
+            if (!output.notes.isEmpty())
+                ShowPlain(this, QStringLiteral("取り込み"), output.notes.join(u'\n'));
+            // As the open dialog's OK: the options back to their defaults, the picture at its full size.
+            form2().restoreDefaults();
+            state_.zoomCode = zoomCodeFull;
+            takeDataFile(*target);
+        }
+    }
+    activated();
+}
+
+void Form1::SaveImage()
+{
+    const std::optional<QString> chosen = saveDialog().showModal();
+    if (saveDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    state_.savePathChosen = chosen.has_value();
+    if (chosen) {
+        state_.imageSavePath = *chosen;
+        if (!WriteBitmap(Picture1->image(), state_.imageSavePath))
+            ShowFailure(this, Messages::imageNotSaved());
+    }
+    activated();
+}
+
+void Form1::DrawPanorama()
+{
+    lastDraw_.reset();  // whatever stops this draw, no point of the last one is left to find
+    if (!state_.dataFileOpened) {
+        ShowRefusal(this, Messages::noDataFile());
+        activated();
+        return;
+    }
+    const DrawInputs inputs{Text1->text(), Text2->text(), Text3->text(), form2().treeHeightText(),
+                            form2().refractionDivisorText()};
+    std::variant<Draw, DrawStatus> drawn = [&] {
+        LateProgress progress(this, QStringLiteral("描画"), QStringLiteral("データファイルを読み込んでいます"));
+        return DrawDataFile(
+            state_.dataFilePath, inputs, state_.zoomCode,
+            [&progress](qint64 read_bytes, qint64 total_bytes) { return progress.goesOn(read_bytes, total_bytes); });
+    }();  // the progress dialog has gone before any message comes
+    if (Draw* draw = std::get_if<Draw>(&drawn)) {
+        if (draw->referenceDistance_km)
+            form2().setReferenceDistanceText(PatternForm(*draw->referenceDistance_km, u"###.#"));
+        PaintPanorama(Picture1->canvas(), draw->picture);
+        draw->viewpointName = Text4->text().trimmed();
+        lastDraw_ = std::move(*draw);
+    } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
+        if (message->refusedInput)
+            ShowRefusal(this, message->text);
+        else
+            ShowFailure(this, message->text);
+    }
+    activated();
+}
+
+void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
+{
+    state_.zoomCode = zoomCode;
+    DrawPanorama();
+    nextButton->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::ClearPicture() { Picture1->clear(); }
+
+void Form1::ShowOptions()
+{
+    form2().showModal();
+    activated();
+}
+
+void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/, float x_twips, float y_twips)
+{
+    if (button != Qt::RightButton)
+        return;
+    const std::optional<int> found = lastDraw_ ? FindNearestPoint(lastDraw_->points, x_twips, y_twips) : std::nullopt;
+    if (!found) {
+        ShowRefusal(this, Messages::tryAgain());
+        activateWindow();  // a message box is no window of the program's: the focus stays where it was
+        return;
+    }
+    {
+        Form3 results(this);
+        results.fill(lastDraw_->points[*found]);
+        results.exec();
+    }
+    activated();
+}
+
+void Form1::ExitProgram() { close(); }
+
+bool Form1::refusedWithoutDraw()
+{
+    if (lastDraw_)
+        return false;
+    // As the draw itself refuses without data: the analyses read what it drew.
+    ShowRefusal(this, Messages::noDataFile());
+    activated();
+    return true;
+}
+
+void Form1::JudgeVisibility()
+{
+    if (refusedWithoutDraw())
+        return;
+    auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_);
+    connect(window.get(), &VisibilityWindow::pointChosen, this, &Form1::markPoint);
+    window->exec();
+    visibilityMargin_m_ = window->margin_m();
+    window.reset();
+    activated();
+}
+
+void Form1::markPoint(int number)
+{
+    if (!lastDraw_ || lastDraw_->points[number].isEmpty())
+        return;
+    // Where the draw put the point, also one it drew no line to, held to the range the table stores.
+    const PointRecord& point = lastDraw_->points[number];
+    const TwipPoint at = PlotPosition(lastDraw_->picture.view, point.azimuth, point.apparentHeight);
+    Picture1->setMarker(QPointF(StoredTwips(at.x_twips), StoredTwips(at.y_twips)));
+}
+
+void Form1::FindSunAndMoon()
+{
+    if (refusedWithoutDraw())
+        return;
+    auto window = std::make_unique<AlignmentWindow>(this, *lastDraw_);
+    window->exec();
+    window.reset();
+    activated();
+}
+
+void Form1::CheckDataFile()
+{
+    if (!state_.dataFileOpened) {
+        ShowRefusal(this, Messages::noDataFile());
+        activated();
+        return;
+    }
+    // The viewpoint and the options the next draw would take; the file's own viewpoint while the fields lack one.
+    LintInputs inputs{std::nullopt, form2().treeHeightText(), form2().refractionDivisorText()};
+    if (IsNumericText(Text1->text()) && IsNumericText(Text2->text()) && IsNumericText(Text3->text()))
+        inputs.viewpoint = std::array<QString, 3>{Text1->text(), Text2->text(), Text3->text()};
+    LintResult result;
+    RunInBackground(this, QStringLiteral("データの点検"), QStringLiteral("データファイルを点検しています"),
+                    [&](const TaskProgress& progress) {
+                        result = LintDataFile(state_.dataFilePath, inputs, progress, DataCheckWindow::listedFindings);
+                    });
+    if (result.status == LineReadStatus::Cancelled) {
+        activated();
+        return;
+    }
+    if (result.status != LineReadStatus::Read) {
+        ShowFailure(this, Messages::dataFileNotOpened());
+        activated();
+        return;
+    }
+    auto window = std::make_unique<DataCheckWindow>(this, state_.dataFilePath, result);
+    window->exec();
+    window.reset();
+    activated();
+}
+
+void Form1::ExportDrawing()
+{
+    if (refusedWithoutDraw())
+        return;
+    const std::optional<frmFX::Choice> chosen = exportDialog().chooseExport();
+    if (exportDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    if (chosen) {
+        const Draw& draw = *lastDraw_;
+        ExportSettings settings;
+        settings.margin_m = visibilityMargin_m_;  // the verdicts go with the points, as the user judged them
+        std::optional<ExportWriteFailure> failure;
+        QString what;
+        switch (chosen->kind) {
+        case frmFX::Kind::Svg:
+            failure = WriteExportFile(chosen->path, ExportSvg(draw, settings));
+            what = QStringLiteral("SVG画像");
+            break;
+        case frmFX::Kind::Landscape:
+            failure = WriteExportFolder(chosen->path, ExportLandscape(draw, settings));
+            what = QStringLiteral("Stellarium の風景");
+            break;
+        case frmFX::Kind::HorizonCsv:
+            failure = WriteExportFile(chosen->path, ExportHorizonCsv(draw, settings));
+            what = QStringLiteral("地平線の CSV");
+            break;
+        }
+        if (failure)
+            ShowFailure(this,
+                        failure->kind == ExportWriteFailure::Kind::NotOwnLandscape
+                            ? Messages::notOwnLandscapeFolder(failure->path)
+                            : what + QStringLiteral("を保存出来ませんでした"));
+    }
+    activated();
+}
+
+void Form1::endOnUnexpectedError()
+{
+    ShowFailure(this, Messages::unexpectedError());
+    // From the event loop, once this command has returned: every window goes with it.
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Every other window goes with the main one, shown, hidden or never loaded.
+    event->accept();
+    QApplication::quit();
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    activated();
+}
+
+void Form1::activated()
+{
+    // Back from one of the program's own windows: not every platform hands the activation back by itself.
+    activateWindow();
+    Text1->setFocus(Qt::ActiveWindowFocusReason);
+}
