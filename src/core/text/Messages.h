@@ -21,6 +21,10 @@ inline QString notOwnLandscapeFolder(const QString& folder)
 }
 
 /// Why a photo and the draw cannot be laid over each other.
+inline QString importModuleNotLoaded(const QString& tried)
+{
+    return QStringLiteral("取り込みの部品を読み込めませんでした: ") + tried;
+}
 inline QString photoNotRead(const QString& path) { return QStringLiteral("写真を読めませんでした: ") + path; }
 inline QString matchNotDrawn(int number)
 {
