@@ -43,6 +43,7 @@ void BM_TerrainSkyline(benchmark::State& state)
 {
     TerrainView view = benchView;
     view.threads = int(state.range(0));
+    bench::TerrainModelPath();  // written once, before any timing; the other benchmarks never wait for it
     for (auto _ : state) {
         auto model = OpenBenchModel(state);
         if (!model)

@@ -55,7 +55,12 @@ public:
     PointTable(const PointTable&) = default;
     PointTable& operator=(const PointTable&) = default;
     PointTable(PointTable&&) noexcept = default;
-    PointTable& operator=(PointTable&&) noexcept = default;
+    /// The records this table held go with `other`, to be let go of with it.
+    PointTable& operator=(PointTable&& other) noexcept
+    {
+        records_.swap(other.records_);
+        return *this;
+    }
 
     PointRecord& operator[](int number) { return records_[number]; }
     const PointRecord& operator[](int number) const { return records_[number]; }
