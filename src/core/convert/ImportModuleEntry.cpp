@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <type_traits>
+
 extern "C" Q_DECL_EXPORT void kzpano_read_source_points(const QString& path, const ImportOptions& options,
                                                         SourcePointsRead* read);
 

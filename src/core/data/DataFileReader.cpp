@@ -7,9 +7,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -87,37 +84,6 @@ struct LineScan {
     std::optional<LeadingFields> fields;
 };
 
-constexpr bool IsBlankOrMark(char16_t c)
-{
-    return c == fieldBlank.unicode() || c == pointMark.unicode() || c == viewpointMark.unicode();
-}
-
-// The first blank or mark at or after `from`, or `size`: four characters a
-// word where the word's first character is its lowest (elsewhere one at a time).
-qsizetype NextBlankOrMark(const char16_t* text, qsizetype from, qsizetype size)
-{
-    qsizetype i = from;
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t lanes = 0x0001000100010001;
-        constexpr std::uint64_t highBits = 0x8000800080008000;
-        // The lowest flagged lane is the first that is zero; lanes above it may be flagged wrongly.
-        auto zeroLanes = [](std::uint64_t x) { return (x - lanes) & ~x & highBits; };
-        constexpr int laneBits = 16;
-        for (; i + 4 <= size; i += 4) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text + i, sizeof word);
-            const std::uint64_t stops = zeroLanes(word ^ (lanes * fieldBlank.unicode()))
-                | zeroLanes(word ^ (lanes * pointMark.unicode())) | zeroLanes(word ^ (lanes * viewpointMark.unicode()));
-            if (stops)
-                return i + std::countr_zero(stops) / laneBits;
-        }
-    }
-    for (; i < size; ++i)
-        if (IsBlankOrMark(text[i]))
-            return i;
-    return size;
-}
-
 LineScan ScanLine(QStringView line)
 {
     LineScan scan;
@@ -132,6 +98,7 @@ LineScan ScanLine(QStringView line)
                 scan.viewpoint = i;
         }
     };
+    auto isMark = [](char16_t c) { return c == pointMark.unicode() || c == viewpointMark.unicode(); };
     QStringView cut[4];
     int fields = 0;
     qsizetype i = 0;
@@ -140,12 +107,9 @@ LineScan ScanLine(QStringView line)
             while (i < size && text[i] == fieldBlank.unicode())
                 ++i;
         const qsizetype start = i;
-        for (;;) {
-            i = NextBlankOrMark(text, i, size);
-            if (i == size || text[i] == fieldBlank.unicode())
-                break;
-            mark(i++);
-        }
+        for (; i < size && text[i] != fieldBlank.unicode(); ++i)
+            if (isMark(text[i])) [[unlikely]]
+                mark(i);
         if (i == size)
             break;
         cut[fields] = line.sliced(start, i + 1 - start);
