@@ -2,7 +2,7 @@
 # Makes docs/main-window.png: starts kzpano under Xvfb in samples/, opens
 # takao-fuji.kzd through the program's own dialog by keyboard, draws, and
 # photographs the main window; then docs/visibility-window.png: the
-# visibility window beside it with 剣ヶ峰 chosen and marked in the picture.
+# visibility window below it with 剣ヶ峰 chosen and marked in the picture.
 # Re-run it after changing the windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."

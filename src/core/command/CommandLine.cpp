@@ -91,16 +91,31 @@ std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& argumen
         } else if (argument == versionOption) {
             parsed.version = true;
         } else {
+            // --name=value as well as --name value; several values then stand apart by commas.
+            const qsizetype equals = argument.startsWith(u"--") ? argument.indexOf(u'=') : -1;
+            const QString name = equals < 0 ? argument : argument.left(equals);
             const auto spec
-                = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == argument; });
+                = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == name; });
             if (spec == options.end())
-                return WrongCall(QStringLiteral("知らないオプションです: ") + argument);
-            if (i + spec->values >= arguments.size())
-                return WrongCall(
-                    QStringLiteral("%1 には値が %2 つ必要です").arg(argument, QString::number(spec->values)));
-            parsed.options.insert(argument, arguments.mid(i + 1, spec->values));
-            parsed.repeated[argument].append(arguments.mid(i + 1, spec->values));
-            i += spec->values;
+                return WrongCall(QStringLiteral("知らないオプションです: ") + name);
+            const QString valuesWanted
+                = QStringLiteral("%1 には値が %2 つ必要です").arg(name, QString::number(spec->values));
+            QStringList values;
+            if (equals >= 0) {
+                if (spec->values == 0)
+                    return WrongCall(name + QStringLiteral(" は値を取りません: ") + argument);
+                const QString given = argument.mid(equals + 1);
+                values = spec->values == 1 ? QStringList{given} : given.split(u',');
+                if (values.size() != spec->values)
+                    return WrongCall(valuesWanted + QStringLiteral(" (コンマで区切って): ") + argument);
+            } else {
+                if (i + spec->values >= arguments.size())
+                    return WrongCall(valuesWanted);
+                values = arguments.mid(i + 1, spec->values);
+                i += spec->values;
+            }
+            parsed.options.insert(name, values);
+            parsed.repeated[name].append(values);
         }
     }
     return parsed;
@@ -117,7 +132,8 @@ QList<OptionSpec> DrawOptionSpecs()
 QString DrawOptionsHelp()
 {
     return QStringLiteral(
-        "  --viewpoint LAT LON ELEV  the viewpoint (D.MMSSs, D.MMSSs, metres) instead of the file's X line\n"
+        "  --viewpoint LAT LON ELEV  the viewpoint (D.MMSSs, D.MMSSs, metres) instead of the file's X line,\n"
+        "                            also as --viewpoint=LAT,LON,ELEV\n"
         "  --tree-height T           tree height added to the obstacles, metres (default 0)\n"
         "  --refraction R            refraction divisor: a sight line drops d*d/R metres over d km (default 14.7)\n"
         "  --zoom CODE               zoom code of the picture: 10, 8, 6 or 5 (default 10)\n");
@@ -242,7 +258,9 @@ std::variant<ParsedArguments, int> ReadCall(const Program& program, const QStrin
 
 std::optional<Failure> CheckFiles(const QStringList& files, FileArguments taken)
 {
-    if (files.isEmpty())
+    if (taken == FileArguments::AtMostOne && files.size() > 1)
+        return WrongCall(QStringLiteral("FILE は 1 つだけ指定して下さい: ") + files[1]);
+    if (files.isEmpty() && taken != FileArguments::AtMostOne)
         return WrongCall(QStringLiteral("FILE が指定されていません"));
     if (taken == FileArguments::One && files.size() > 1)
         return WrongCall(QStringLiteral("FILE は 1 つだけ指定して下さい: ") + files[1]);
@@ -267,14 +285,37 @@ int RunAsProcess(int argc, char* argv[], const Program& program, CommandFunction
     return RunInApplication(argc, argv, program, run);
 }
 
+namespace {
+
+    // The process's own streams. Unbuffered: every write reaches the system at once, and a failed one is remembered.
+    struct ProcessStreams {
+        QFile in, out, err;
+        ProcessStreams()
+        {
+            in.open(0, QIODevice::ReadOnly);
+            out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered);
+            err.open(2, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        }
+    };
+
+}  // namespace
+
+std::variant<ParsedArguments, int> BeginProcess(int argc, char* argv[], const Program& program,
+                                                const QList<OptionSpec>& options, FileArguments files)
+{
+    ProcessStreams process;
+    Streams streams{process.in, process.out, process.err};
+    const auto arguments = ArgumentsOf(argc, argv);
+    if (const auto* failure = std::get_if<Failure>(&arguments))
+        return Fail(program, streams, *failure);
+    return BeginRun(program, std::get<QStringList>(arguments), options, files, streams);
+}
+
 int RunInApplication(int argc, char* argv[], const Program& program, CommandFunction run)
 {
-    // Unbuffered: every write reaches the system at once, and a failed one is remembered.
-    QFile in, out, err;
-    in.open(0, QIODevice::ReadOnly);
-    out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(2, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    Streams streams{in, out, err};
+    ProcessStreams process;
+    QFile& out = process.out;
+    Streams streams{process.in, process.out, process.err};
     const auto arguments = ArgumentsOf(argc, argv);
     if (const auto* failure = std::get_if<Failure>(&arguments))
         return Fail(program, streams, *failure);

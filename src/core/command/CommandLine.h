@@ -131,6 +131,7 @@ inline constexpr char16_t csvLineEnd[] = u"\r\n";
 enum class FileArguments {
     One,        ///< exactly one
     OneOrMore,  ///< any number but none, standard input ("-") at most once
+    AtMostOne,  ///< none or one
 };
 
 /// The first half of every command's start: reads the arguments against
@@ -146,6 +147,12 @@ enum class FileArguments {
 [[nodiscard]] std::variant<ParsedArguments, int> BeginRun(const Program& program, const QStringList& arguments,
                                                           const QList<OptionSpec>& options, FileArguments files,
                                                           Streams& streams);
+
+/// BeginRun on the process's own arguments and streams, for a program that
+/// reads its call before it makes the application it runs in (the window
+/// answers --help without a display). Needs a QCoreApplication while it runs.
+[[nodiscard]] std::variant<ParsedArguments, int> BeginProcess(int argc, char* argv[], const Program& program,
+                                                              const QList<OptionSpec>& options, FileArguments files);
 
 using CommandFunction = int (*)(const QStringList& arguments, Streams& streams);
 

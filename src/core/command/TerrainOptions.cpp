@@ -99,7 +99,8 @@ std::variant<bool, Failure> TokyoDatumOf(const ParsedArguments& given)
     if (!given.has(datumOption))
         return false;
     if (given.value(datumOption) != u"tokyo")
-        return Failure{exitWrongCall, QStringLiteral("--datum needs tokyo: ") + given.value(datumOption)};
+        return Failure{exitWrongCall,
+                       QStringLiteral("--datum には tokyo を指定して下さい: ") + given.value(datumOption)};
     return true;
 }
 
@@ -108,7 +109,7 @@ std::variant<std::optional<TerrainOptions>, Failure> TerrainOptionsOf(const Pars
     if (!given.has(terrainOption)) {
         for (const QString& other : {datumOption, eyeHeightOption, maxDistanceOption, crestDropOption})
             if (given.has(other))
-                return Failure{exitWrongCall, other + QStringLiteral(" needs --terrain")};
+                return Failure{exitWrongCall, other + QStringLiteral(" は --terrain と一緒に指定して下さい")};
         return std::optional<TerrainOptions>();
     }
     TerrainOptions options;
@@ -120,19 +121,19 @@ std::variant<std::optional<TerrainOptions>, Failure> TerrainOptionsOf(const Pars
     if (given.has(eyeHeightOption)) {
         const auto v = NumberIn(given, eyeHeightOption, 0, highestEye_m);
         if (!v)
-            return Failure{exitWrongCall, QStringLiteral("--eye-height needs a number from 0 to 10000")};
+            return Failure{exitWrongCall, QStringLiteral("--eye-height には 0～10000 の高さ (m) を指定して下さい")};
         options.eyeHeight_m = *v;
     }
     if (given.has(maxDistanceOption)) {
         const auto v = NumberIn(given, maxDistanceOption, nearestTerrainSight_m / metresPerKilometre, farthestSight_km);
         if (!v)
-            return Failure{exitWrongCall, QStringLiteral("--max-distance needs a number from 0.5 to 1000")};
+            return Failure{exitWrongCall, QStringLiteral("--max-distance には 0.5～1000 の距離 (km) を指定して下さい")};
         options.maxDistance_m = *v * metresPerKilometre;
     }
     if (given.has(crestDropOption)) {
         const auto v = NumberIn(given, crestDropOption, 0, largestCrestDrop_deg);
         if (!v)
-            return Failure{exitWrongCall, QStringLiteral("--crest-drop needs a number from 0 to 10")};
+            return Failure{exitWrongCall, QStringLiteral("--crest-drop には 0～10 の角度 (度) を指定して下さい")};
         options.crestDrop_deg = *v;
     }
     return std::optional<TerrainOptions>(options);
@@ -190,14 +191,15 @@ LintPointCheck TerrainLintCheck(const Terrain& terrain)
     };
 }
 
-std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const Draw& draw,
-                                           const Program& program, Streams& streams)
+std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const Draw& draw, const Program& program,
+                                           Streams& streams)
 {
     auto opened = OpenTerrainModel(options);
     if (auto* failure = std::get_if<Failure>(&opened))
         return *failure;
     Terrain terrain = std::move(std::get<Terrain>(opened));
-    if (options.tokyoDatum && !TokyoToJgd2011(draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg))
+    if (options.tokyoDatum
+        && !TokyoToJgd2011(draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg))
         return Failure{exitBadData, TerrainMessages::datumShiftFailed()};
     const LatitudeLongitude eye
         = terrain.OnModel(draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg);

@@ -17,6 +17,9 @@ namespace {
 
 constexpr double pictureWidth_px = drawingAreaWidth_twips / twipsPerPixel;
 constexpr double pictureHeight_px = drawingAreaHeight_twips / twipsPerPixel;
+// The figure: from the height caption's left and the azimuth caption's top to the drawing area's far corner.
+constexpr double figureWidth_px = svgPictureLeft_px + pictureWidth_px;
+constexpr double figureHeight_px = svgPictureTop_px + pictureHeight_px;
 
 // The picture's font: "ＭＳ ゴシック" 9.75 point at 96 dots per inch, and the
 // ascent of the gothic that stands in for it (the text is placed by its top).
@@ -69,14 +72,21 @@ public:
         w_.writeStartElement(QStringLiteral("svg"));
         w_.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/svg"));
         w_.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
-        w_.writeAttribute(QStringLiteral("width"), Number(pictureWidth_px));
-        w_.writeAttribute(QStringLiteral("height"), Number(pictureHeight_px));
+        w_.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("ja"));
+        w_.writeAttribute(QStringLiteral("width"), Number(figureWidth_px));
+        w_.writeAttribute(QStringLiteral("height"), Number(figureHeight_px));
         w_.writeAttribute(QStringLiteral("viewBox"),
-                          QStringLiteral("0 0 %1 %2").arg(Number(pictureWidth_px), Number(pictureHeight_px)));
+                          QStringLiteral("0 0 %1 %2").arg(Number(figureWidth_px), Number(figureHeight_px)));
         w_.writeAttribute(QStringLiteral("font-family"), QString::fromUtf16(fontFamilies));
         w_.writeAttribute(QStringLiteral("font-size"), Number(pictureFontSize_px));
         w_.writeTextElement(QStringLiteral("title"), s_.title);
         w_.writeTextElement(QStringLiteral("desc"), s_.description);
+        writeCaptions();
+
+        w_.writeStartElement(QStringLiteral("g"));
+        w_.writeAttribute(QStringLiteral("id"), QStringLiteral("picture"));
+        w_.writeAttribute(QStringLiteral("transform"),
+                          QStringLiteral("translate(%1 %2)").arg(svgPictureLeft_px).arg(svgPictureTop_px));
         w_.writeEmptyElement(QStringLiteral("rect"));
         w_.writeAttribute(QStringLiteral("width"), Number(pictureWidth_px));
         w_.writeAttribute(QStringLiteral("height"), Number(pictureHeight_px));
@@ -90,6 +100,7 @@ public:
         writeLines();
         writePoints();
         writeLabels();
+        w_.writeEndElement();
         w_.writeEndElement();
 
         w_.writeEndElement();
@@ -118,6 +129,60 @@ private:
         w_.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
         w_.writeCharacters(text);
         w_.writeEndElement();
+    }
+
+    // The window's captions, as it places them: the azimuth's on one line, the height's a character a line.
+    void writeCaptions()
+    {
+        w_.writeStartElement(QStringLiteral("g"));
+        w_.writeAttribute(QStringLiteral("id"), QStringLiteral("captions"));
+        w_.writeAttribute(QStringLiteral("fill"), QString::fromUtf16(black));
+        w_.writeStartElement(QStringLiteral("text"));
+        w_.writeAttribute(QStringLiteral("id"), QStringLiteral("azimuth-caption"));
+        w_.writeAttribute(QStringLiteral("x"), Px(azimuthCaptionLeft_twips - heightCaptionLeft_twips));
+        w_.writeAttribute(QStringLiteral("y"), Number(gothicAscent_em * pictureFontSize_px));
+        w_.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        w_.writeCharacters(QString::fromUtf16(azimuthCaption));
+        w_.writeEndElement();
+
+        // Every character is full width: each line's left puts it in the middle of the caption's width.
+        const double left_px = (heightCaptionWidth_twips / twipsPerPixel - pictureFontSize_px) / 2;
+        const double top_px = (heightCaptionTop_twips - azimuthCaptionTop_twips) / twipsPerPixel;
+        w_.writeStartElement(QStringLiteral("text"));
+        w_.writeAttribute(QStringLiteral("id"), QStringLiteral("height-caption"));
+        w_.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        // Indentation between the lines would be text of the caption.
+        w_.setAutoFormatting(false);
+        int line = 0;
+        for (const QChar c : QString::fromUtf16(apparentHeightCaption)) {
+            // A blank stays in the text, where it moves nothing: the window drops it at its line break.
+            if (c.isSpace()) {
+                w_.writeCharacters(QString(c));
+                continue;
+            }
+            w_.writeStartElement(QStringLiteral("tspan"));
+            w_.writeAttribute(QStringLiteral("x"), Number(left_px));
+            w_.writeAttribute(QStringLiteral("y"),
+                              Number(top_px + (line++ + gothicAscent_em) * gothicHeight_em * pictureFontSize_px));
+            w_.writeCharacters(QString(c));
+            w_.writeEndElement();
+        }
+        w_.writeEndElement();
+        w_.setAutoFormatting(true);
+        w_.writeEndElement();
+    }
+
+    // What a browser shows over a point: its name, elevation, distance and, when judged, its verdict.
+    QString PointTitle(int number) const
+    {
+        const PointRecord& p = table_[number];
+        const QString name = NameOf(p);
+        QStringList parts = {name.isEmpty() ? QStringLiteral("点 %1").arg(number) : name,
+                             QStringLiteral("標高 ") + ShortestForm(p.elevation) + QStringLiteral(" m"),
+                             QStringLiteral("距離 ") + QString::number(p.distanceKm, 'f', 1) + QStringLiteral(" km")};
+        if (const std::optional<PointVisibility>& v = verdictOf_[size_t(number)])
+            parts << VerdictWord(v->verdict);
+        return parts.join(u'　');
     }
 
     // Ticks, their labels and the legend, as on screen.
@@ -243,7 +308,7 @@ private:
             if (!drawn_[size_t(number)])
                 continue;
             const PointRecord& p = table_[number];
-            w_.writeEmptyElement(QStringLiteral("circle"));
+            w_.writeStartElement(QStringLiteral("circle"));
             w_.writeAttribute(QStringLiteral("cx"), Px(p.plotX));
             w_.writeAttribute(QStringLiteral("cy"), Px(p.plotY));
             w_.writeAttribute(QStringLiteral("r"), Number(pointRadius_px));
@@ -259,6 +324,8 @@ private:
                 if (v->occluder)
                     w_.writeAttribute(QStringLiteral("data-clearance-m"), ShortestForm(v->occluder->clearance_m));
             }
+            w_.writeTextElement(QStringLiteral("title"), PointTitle(number));
+            w_.writeEndElement();
         }
         w_.writeEndElement();
     }

@@ -1,15 +1,21 @@
 #pragma once
 // The panorama as a vector picture with the geometry of the saved bitmap:
 // one user unit is one pixel of the drawing area, every line end at its
-// laid-out position in twips / 15.
+// laid-out position in twips / 15. Around it, as a figure, the window's axis
+// captions where the window has them.
 
 #include "layout/PanoramaGeometry.h"
+#include "layout/PictureLayout.h"
 #include "visibility/Visibility.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <vector>
+
+/// Where the drawing area lies in the figure (its pixels), as the window has it beside its captions.
+constexpr int svgPictureLeft_px = int((pictureLeft_twips + twipsPerPixel - heightCaptionLeft_twips) / twipsPerPixel);
+constexpr int svgPictureTop_px = int((pictureTop_twips + twipsPerPixel - azimuthCaptionTop_twips) / twipsPerPixel);
 
 /// Which points get a name label.
 enum class LabelChoice { Targets, All, None };
@@ -34,5 +40,6 @@ struct SvgSource {
 
 /// The picture as an SVG document (UTF-8): a group for the frame, one for the
 /// targets and one for each hundred of obstacles (a polyline per unbroken
-/// run), a circle per drawn point with its data, and the name labels.
+/// run), a circle per drawn point with its data and a title a browser shows on
+/// hover (name, elevation, distance, verdict), and the name labels.
 QByteArray PanoramaSvg(const SvgSource& source);

@@ -9,6 +9,18 @@ constexpr double pictureHeight_twips = 5025;
 constexpr double drawingAreaWidth_twips = pictureWidth_twips - 2 * twipsPerPixel;
 constexpr double drawingAreaHeight_twips = pictureHeight_twips - 2 * twipsPerPixel;
 
+/// The axis captions of the main window, above and left of the picture box,
+/// and where the window has them and the box (twips in its client area).
+inline constexpr char16_t azimuthCaption[] = u"方　位（度）";
+inline constexpr char16_t apparentHeightCaption[] = u"見掛けの高さ ｍ";
+constexpr double azimuthCaptionLeft_twips = 3480;
+constexpr double azimuthCaptionTop_twips = 255;
+constexpr double heightCaptionLeft_twips = 195;
+constexpr double heightCaptionTop_twips = 2190;
+constexpr double heightCaptionWidth_twips = 255;
+constexpr double pictureLeft_twips = 495;
+constexpr double pictureTop_twips = 570;
+
 /// Where the view's centre is drawn.
 constexpr double centreX_twips = 3500;
 constexpr double centreY_twips = 2500;

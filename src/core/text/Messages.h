@@ -6,6 +6,8 @@
 namespace Messages {
 
 inline QString noDataFile() { return QStringLiteral("データファイルが開かれていません"); }
+/// A data file is chosen, but the analyses have no draw to read.
+inline QString notDrawnYet() { return QStringLiteral("描画がまだ実行されていません"); }
 inline QString missingInput() { return QStringLiteral("未入力の項目があります"); }
 inline QString dataFileNotOpened() { return QStringLiteral("データファイルを開けませんでした"); }
 /// A refraction divisor of 0 leaves the drop d²/R undefined.

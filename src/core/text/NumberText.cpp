@@ -160,9 +160,13 @@ QString ShortestForm(double value)
 
 QString FixedForm(double value, int decimals)
 {
-    const QString text = QString::number(value, 'f', decimals);
-    // A small negative value rounds to "-0.00".
-    return text.toDouble() == 0 ? QString::number(0.0, 'f', decimals) : text;
+    QString text = QString::number(value, 'f', decimals);
+    // A small negative value rounds to "-0.00": told by its digits, as a list of a thousand rows
+    // cannot afford to read every number back.
+    if (text.startsWith(u'-')
+        && std::all_of(text.cbegin() + 1, text.cend(), [](QChar c) { return c == u'0' || c == u'.'; }))
+        text.remove(0, 1);
+    return text;
 }
 
 void AppendDecimal(QString& out, qint64 value)

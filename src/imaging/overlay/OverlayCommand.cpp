@@ -1,17 +1,14 @@
 #include "overlay/OverlayCommand.h"
 
 #include "camera/CameraSolve.h"
-#include "camera/OverlayReport.h"
+#include "camera/PhotoOverlay.h"
 #include "camera/PhotoTags.h"
 #include "command/TerrainOptions.h"
-#include "overlay/OverlayPainter.h"
+#include "overlay/CompositeFile.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
 #include "visibility/Skyline.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageWriter>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -49,7 +46,6 @@ namespace {
 
     // Farther than this, the photo's own position and the viewpoint are not one place (m).
     constexpr double positionDisagreement_m = 1000;
-    constexpr int jpegQuality = 92;
 
     Failure BadData(const QString& message) { return {exitBadData, message}; }
 
@@ -63,7 +59,7 @@ namespace {
             const double x = m.hasMatch() ? m.captured(2).toDouble(&xOk) : 0;
             const double y = m.hasMatch() ? m.captured(3).toDouble(&yOk) : 0;
             if (!xOk || !yOk || !std::isfinite(x) || !std::isfinite(y))
-                return WrongCall(QStringLiteral("--match needs N:X,Y (a point number and a pixel): ") + text);
+                return WrongCall(QStringLiteral("--match には点番号と画素の位置 N:X,Y を指定して下さい: ") + text);
             requests.push_back({m.captured(1).toInt(), {x, y}});
         }
         return requests;
@@ -78,20 +74,6 @@ namespace {
         const double s = (tenths - d * 36000 - m * 600) / 10;
         return (degrees < 0 ? QStringLiteral("-") : QString()) + QString::number(d, 'f', 0) + u'.'
             + QStringLiteral("%1%2").arg(int(m), 2, 10, QChar(u'0')).arg(int(std::lround(s * 10)), 3, 10, QChar(u'0'));
-    }
-
-    std::optional<QByteArray> Encoded(const QImage& image, const QString& path)
-    {
-        const QString lower = path.toLower();
-        const char* format = lower.endsWith(u".png") ? "png" : "jpeg";
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, format);
-        if (qstrcmp(format, "jpeg") == 0)
-            writer.setQuality(jpegQuality);
-        if (!writer.write(image))
-            return std::nullopt;
-        return buffer.data();
     }
 
     // The terrain's ridge lines as the draw's viewpoint sees them, a skyline step apart.
@@ -114,12 +96,6 @@ namespace {
         return lines;
     }
 
-    bool IsImageOutput(const QString& path)
-    {
-        const QString lower = path.toLower();
-        return lower.endsWith(u".png") || lower.endsWith(u".jpg") || lower.endsWith(u".jpeg");
-    }
-
 }  // namespace
 
 int RunOverlayCommand(const QStringList& arguments, Streams& streams)
@@ -136,26 +112,32 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
     if (const int* ended = std::get_if<int>(&call))
         return *ended;
     const ParsedArguments& given = std::get<ParsedArguments>(call);
-    if (given.positional.size() != 2)
-        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("PHOTO and FILE are needed, and nothing else")));
+    // PHOTO first, then the FILE every command takes.
+    if (given.positional.isEmpty())
+        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("PHOTO が指定されていません")));
     const QString& photoPath = given.positional[0];
-    const QString& file = given.positional[1];
     if (photoPath == u"-")
-        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("PHOTO must be a file")));
+        return Fail(overlayProgram, streams,
+                    WrongCall(QStringLiteral("PHOTO にはファイルを指定して下さい (標準入力は FILE にだけ使えます)")));
+    if (const std::optional<Failure> failure = CheckFiles(given.positional.mid(1), FileArguments::One))
+        return Fail(overlayProgram, streams, *failure);
+    const QString& file = given.positional[1];
     const auto requestsOrFailure = MatchRequestsOf(given.values(matchOption));
     if (const auto* failure = std::get_if<Failure>(&requestsOrFailure))
         return Fail(overlayProgram, streams, *failure);
     const std::vector<MatchRequest>& requests = std::get<std::vector<MatchRequest>>(requestsOrFailure);
     if (requests.empty())
-        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("--match is needed at least once")));
+        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("--match N:X,Y を 1 つ以上指定して下さい")));
     const bool fitDistortion = given.has(distortionOption);
     if (fitDistortion && int(requests.size()) < fewestMatchesForDistortion)
-        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("--distortion needs 4 matches at least")));
+        return Fail(overlayProgram, streams,
+                    WrongCall(QStringLiteral("--distortion には --match が 4 つ以上必要です")));
     for (const QString& option : {outputOption, pointsOption, cameraOption})
         if (given.has(option) && given.value(option).isEmpty())
-            return Fail(overlayProgram, streams, WrongCall(option + QStringLiteral(" needs a path")));
-    if (given.has(outputOption) && !IsImageOutput(given.value(outputOption)))
-        return Fail(overlayProgram, streams, WrongCall(QStringLiteral("--output needs a name ending in .png or .jpg")));
+            return Fail(overlayProgram, streams, WrongCall(option + QStringLiteral(" にはパスを指定して下さい")));
+    if (given.has(outputOption) && !CompositeFormatOfName(given.value(outputOption)))
+        return Fail(overlayProgram, streams,
+                    WrongCall(QStringLiteral("--output には .png か .jpg で終わる名前を指定して下さい")));
     auto drawOptionsOrFailure = DrawOptionsOf(given);
     if (const auto* failure = std::get_if<Failure>(&drawOptionsOrFailure))
         return Fail(overlayProgram, streams, *failure);
@@ -164,14 +146,12 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
     if (const auto* failure = std::get_if<Failure>(&terrainOptions))
         return Fail(overlayProgram, streams, *failure);
 
-    QFile photoFile(photoPath);
-    if (!photoFile.open(QIODevice::ReadOnly))
+    const std::optional<Photo> read = ReadPhotoFile(photoPath);
+    if (!read)
         return Fail(overlayProgram, streams, BadData(Messages::photoNotRead(photoPath)));
-    const QByteArray photoBytes = photoFile.readAll();
-    const std::optional<QImage> photo = ReadUprightPhoto(photoBytes);
-    if (!photo)
-        return Fail(overlayProgram, streams, BadData(Messages::photoNotRead(photoPath)));
-    const ImageSize image{double(photo->width()), double(photo->height())};
+    const QByteArray& photoBytes = read->bytes;
+    const QImage& photo = read->image;
+    const ImageSize image{double(photo.width()), double(photo.height())};
     const PhotoTags tags = ReadPhotoTags(photoBytes);
     const bool tagsHavePosition = tags.latitude_deg && tags.longitude_deg;
     const bool positionFromTags = given.has(exifPositionOption) && !drawOptions.viewpoint;
@@ -195,16 +175,15 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
             Warn(overlayProgram, streams, Messages::photoPositionAway(apart_m / 1000));
     }
 
+    const auto overlaid
+        = SolvePhotoOverlay(draw, {image, requests, FocalLengthInPixels(tags, image), fitDistortion});
+    if (const auto* failure = std::get_if<PhotoOverlayFailure>(&overlaid))
+        return Fail(overlayProgram, streams, BadData(failure->message()));
+    const PhotoOverlay& overlay = std::get<PhotoOverlay>(overlaid);
     const PointTable& table = draw.points;
-    const auto matchesOrUndrawn = ResolveMatches(table, draw.heights, requests);
-    if (const int* undrawn = std::get_if<int>(&matchesOrUndrawn))
-        return Fail(overlayProgram, streams, BadData(Messages::matchNotDrawn(*undrawn)));
-    const std::vector<CameraMatch>& matches = std::get<std::vector<CameraMatch>>(matchesOrUndrawn);
-    const CameraSolveResult solved = SolveCamera({image, matches, FocalLengthInPixels(tags, image), fitDistortion});
-    if (const auto* failure = std::get_if<CameraSolveFailure>(&solved))
-        return Fail(overlayProgram, streams, BadData(MessageOf(*failure)));
-    const CameraSolution& solution = std::get<CameraSolution>(solved);
-    OverlayScene scene = ComputeOverlayScene(table, draw.picture.segments, draw.heights, solution.camera, image);
+    const std::vector<CameraMatch>& matches = overlay.matches;
+    const CameraSolution& solution = overlay.solution;
+    OverlayScene scene = overlay.scene;
     if (const auto& t = std::get<std::optional<TerrainOptions>>(terrainOptions)) {
         const auto ridges = TerrainRidgeDirections(*t, draw, streams);
         if (const auto* failure = std::get_if<Failure>(&ridges))
@@ -213,18 +192,13 @@ int RunOverlayCommand(const QStringList& arguments, Streams& streams)
     }
 
     if (given.has(outputOption)) {
-        const QString caption
-            = OverlayCaption(draw.viewpointName, draw.parameters.texts.latitudeText,
-                             draw.parameters.texts.longitudeText, draw.parameters.texts.elevationText, solution, image);
-        const QImage composite = ComposeOverlay(*photo, {&scene, &table, caption});
-        std::optional<QByteArray> encoded = Encoded(composite, given.value(outputOption));
-        // A JPEG keeps what the camera wrote about itself; a PNG has no place for it that readers agree on.
-        if (encoded && !given.value(outputOption).toLower().endsWith(u".png"))
-            encoded = WithTagsOf(*encoded, photoBytes);
+        const QString output = given.value(outputOption);
+        const std::optional<QByteArray> encoded
+            = EncodeComposite(photo, photoBytes, {&scene, &table, overlay.caption}, *CompositeFormatOfName(output));
         if (!encoded)
             return Fail(overlayProgram, streams,
-                        BadData(Messages::imageNotSaved() + QStringLiteral(": ") + given.value(outputOption)));
-        if (const std::optional<Failure> failure = WriteOutput(given.value(outputOption), *encoded, streams))
+                        BadData(Messages::imageNotSaved() + QStringLiteral(": ") + output));
+        if (const std::optional<Failure> failure = WriteOutput(output, *encoded, streams))
             return Fail(overlayProgram, streams, *failure);
     }
     if (given.has(pointsOption))

@@ -3,6 +3,7 @@
 #include "export/LabelPlacement.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImageReader>
@@ -73,6 +74,19 @@ std::optional<QImage> ReadUprightPhoto(const QByteArray& bytes)
     if (image.isNull())
         return std::nullopt;
     return image;
+}
+
+std::optional<Photo> ReadPhotoFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Photo photo{file.readAll(), {}};
+    std::optional<QImage> image = ReadUprightPhoto(photo.bytes);
+    if (!image)
+        return std::nullopt;
+    photo.image = std::move(*image);
+    return photo;
 }
 
 void PaintOverlay(QPainter& painter, const OverlayContent& content, double scale, double deviceWidth,

@@ -19,6 +19,15 @@ constexpr int largestPhoto_mib = 1024;
 /// cannot read it.
 [[nodiscard]] std::optional<QImage> ReadUprightPhoto(const QByteArray& bytes);
 
+/// A photo as it is laid over: its file's bytes (for the tags) and its upright image.
+struct Photo {
+    QByteArray bytes;
+    QImage image;
+};
+
+/// The photo at `path`; none when the file cannot be read or Qt cannot read the image.
+[[nodiscard]] std::optional<Photo> ReadPhotoFile(const QString& path);
+
 /// What the overlay shows besides the scene: the names come from the table.
 struct OverlayContent {
     const OverlayScene* scene = nullptr;

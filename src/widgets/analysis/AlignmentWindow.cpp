@@ -1,5 +1,7 @@
 #include "analysis/AlignmentWindow.h"
 
+#include "analysis/AnalysisList.h"
+
 #include "astro/Alignment.h"
 #include "data/PointNames.h"
 #include "draw/Draw.h"
@@ -7,15 +9,15 @@
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
 #include "ui/LateProgress.h"
-#include "ui/ListTable.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Palette.h"
 #include "layout/Twips.h"
 #include "ui/WindowFrame.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -25,12 +27,17 @@
 
 namespace {
 
-constexpr OuterRect_twips outerRect{900, 1500, 10620, 7800};
+// Below the main window, a little to the right of the visibility window, so that both can be found.
+constexpr OuterRect_twips outerRect{900, 7860, 10620, 7800};
 constexpr double windowFont_pt = 9.75;
 
-// The years and dates the fields take: those the search and the date fields can both hold.
+// The years and dates the fields take: those the search and a four-digit year can both hold.
 constexpr int firstYear = 100;
 constexpr int lastYear = 9999;
+
+// A date as it is typed: four digits of the year, two of the month, two of the day.
+const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+const QString dateMask = QStringLiteral("0000-00-00");
 
 // The body and event lists, in order.
 enum BodyEntry { SunOnly, MoonOnly, BothBodies };
@@ -52,9 +59,9 @@ QLabel* CaptionLabel(QWidget* window, const char* name, const QString& caption, 
     return Named(AddLabel(window, caption, left, top, width, 300, captionBlue()), name);
 }
 
-ListTable::Row RowOf(int key, const AlignRow& row)
+ListRow RowOf(int key, const AlignRow& row)
 {
-    ListTable::Row r;
+    ListRow r;
     r.key = key;
     r.emphasised = row.hit;
     const double seconds = double(row.time.toSecsSinceEpoch());
@@ -77,37 +84,59 @@ ListTable::Row RowOf(int key, const AlignRow& row)
 
 }  // namespace
 
-AlignmentWindow::AlignmentWindow(QWidget* parent, const Draw& draw)
+AlignmentWindow::AlignmentWindow(QWidget* parent)
     : QDialog(parent)
-    , table_(draw.points)
-    , draw_(draw)
 {
     setWindowTitle(QStringLiteral("太陽・月の重なり"));
     SetFixedDialogFlags(this);
+    setWindowFlag(Qt::Tool);  // the main window's own: above it, and gone with it
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
     createControls();
     PlaceWindow(this, outerRect, Border::Fixed);
 
-    // The highest target first in view: the summit is what one looks for.
-    int summit = -1;
-    for (int number = 0; number < firstObstacleNumber; ++number) {
-        if (table_[number].isEmpty())
-            continue;
-        cboTarget->addItem(QString::number(number) + u' ' + DisplayName(table_[number]), number);
-        if (summit < 0 || table_[number].elevation > table_[summit].elevation)
-            summit = number;
-    }
-    cboTarget->setCurrentIndex(cboTarget->findData(summit));
-    showTarget();
     const int thisYear = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(japanStandardTimeOffset_s)).date().year();
     spnYear->setValue(thisYear);
-    dtFrom->setDate(QDate(thisYear, 1, 1));
-    dtTo->setDate(QDate(thisYear, 12, 31));
+    txtFrom->setText(QDate(thisYear, 1, 1).toString(dateFormat));
+    txtTo->setText(QDate(thisYear, 12, 31).toString(dateFormat));
     optYear->setChecked(true);
-    lblStatus->setText(cboTarget->count() > 0 ? QStringLiteral("対象の山と期間を選んで「検索」を押して下さい")
-                                              : QStringLiteral("この描画には対象となる山（点番号 0～99）がありません"));
     cboTarget->setFocus(Qt::OtherFocusReason);
+}
+
+void AlignmentWindow::showDraw(std::shared_ptr<const Draw> draw)
+{
+    if (draw && draw == draw_)
+        return;
+    const bool redrawn = draw_ != nullptr;
+    draw_ = std::move(draw);
+    const QVariant chosen = cboTarget->currentData();
+    cboTarget->blockSignals(true);
+    cboTarget->clear();
+    // The highest target first in view: the summit is what one looks for.
+    int summit = -1;
+    if (draw_) {
+        const PointTable& table = draw_->points;
+        for (int number = 0; number < firstObstacleNumber; ++number) {
+            if (table[number].isEmpty())
+                continue;
+            cboTarget->addItem(QString::number(number) + u' ' + DisplayName(table[number]), number);
+            if (summit < 0 || table[number].elevation > table[summit].elevation)
+                summit = number;
+        }
+    }
+    const int kept = chosen.isValid() ? cboTarget->findData(chosen) : -1;
+    cboTarget->setCurrentIndex(kept >= 0 ? kept : cboTarget->findData(summit));
+    cboTarget->blockSignals(false);
+    showTarget();
+    lstCrossings->setRows({});
+    if (!draw_)
+        lblStatus->setText(QStringLiteral("描画が止まったため、対象となる山がありません"));
+    else if (cboTarget->count() == 0)
+        lblStatus->setText(QStringLiteral("この描画には対象となる山（点番号 0～99）がありません"));
+    else if (redrawn)
+        lblStatus->setText(QStringLiteral("描画し直しました。対象の山と期間を選んで「検索」を押して下さい"));
+    else
+        lblStatus->setText(QStringLiteral("対象の山と期間を選んで「検索」を押して下さい"));
 }
 
 void AlignmentWindow::createControls()
@@ -126,16 +155,14 @@ void AlignmentWindow::createControls()
     spnYear->setRange(firstYear, lastYear);
     optRange = Named(new QRadioButton(QStringLiteral("日付(&R)"), this), "optRange");
     optRange->setGeometry(TwipRect(4380, 750, 1260, 390));
-    dtFrom = Named(new QDateEdit(this), "dtFrom");
-    dtFrom->setGeometry(TwipRect(5640, 750, 1920, 390));
+    txtFrom = Named(new QLineEdit(this), "txtFrom");
+    txtFrom->setGeometry(TwipRect(5640, 750, 1920, 390));
     AddLabel(this, QStringLiteral("～"), 7620, 795, 300, 300);
-    dtTo = Named(new QDateEdit(this), "dtTo");
-    dtTo->setGeometry(TwipRect(7980, 750, 1920, 390));
-    for (QDateEdit* date : {dtFrom, dtTo}) {
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        date->setDateRange(QDate(firstYear, 1, 1), QDate(lastYear, 12, 31));
-        date->setCalendarPopup(true);
-    }
+    txtTo = Named(new QLineEdit(this), "txtTo");
+    txtTo->setGeometry(TwipRect(7980, 750, 1920, 390));
+    // The digits go where they are typed, the hyphens are stepped over: one field, one Tab stop.
+    for (QLineEdit* date : {txtFrom, txtTo})
+        date->setInputMask(dateMask);
 
     QLabel* label3 = CaptionLabel(this, "Label3", QStringLiteral("天体(&B)"), 240, 1305, 1500);
     cboBody = Named(new QComboBox(this), "cboBody");
@@ -152,16 +179,16 @@ void AlignmentWindow::createControls()
     label4->setBuddy(cboEvent);
     cmdSearch = Named(AddButton(this, QStringLiteral("検索(&F)"), 8400, 1200, 1500, 450), "cmdSearch");
 
-    lstCrossings = Named(new ListTable(this,
+    lstCrossings = Named(new AnalysisList(this,
                                        {
                                            {QStringLiteral("日付"), 1200, Qt::AlignLeft},
                                            {QStringLiteral("時刻"), 900, Qt::AlignLeft},
                                            {QStringLiteral("天体"), 600, Qt::AlignLeft},
                                            {QStringLiteral("出入り"), 900, Qt::AlignLeft},
-                                           {QStringLiteral("方位(度)"), 900, Qt::AlignRight},
-                                           {QStringLiteral("高度(度)"), 900, Qt::AlignRight},
-                                           {QStringLiteral("ずれ(分)"), 900, Qt::AlignRight},
-                                           {QStringLiteral("視半径(分)"), 1080, Qt::AlignRight},
+                                           {QStringLiteral("方位（度）"), 1140, Qt::AlignRight},
+                                           {QStringLiteral("高度（度）"), 1140, Qt::AlignRight},
+                                           {QStringLiteral("ずれ（分）"), 1140, Qt::AlignRight},
+                                           {QStringLiteral("視半径（分）"), 1320, Qt::AlignRight},
                                            {QStringLiteral("重なり"), 780, Qt::AlignHCenter},
                                            {QStringLiteral("輝面比"), 720, Qt::AlignRight},
                                        }),
@@ -170,7 +197,7 @@ void AlignmentWindow::createControls()
     lblStatus = Named(AddLabel(this, QString(), 240, 5955, 8400, 540), "lblStatus");
     Named(
         AddLabel(this,
-                 QStringLiteral("時刻は日本標準時。高度は大気差を含む見かけの高度（気圧は標高の標準大気、気温 10 ℃）。"
+                 QStringLiteral("時刻は日本標準時。高度は大気差を含む見掛けの高度（気圧は標高の標準大気、気温 10 ℃）。"
                                 "ずれは方位の差×cos 高度、重なりは天体の円盤が山頂にかかる時"),
                  240, 6630, 10140, 540),
         "lblNote");
@@ -180,15 +207,15 @@ void AlignmentWindow::createControls()
     cmdSearch->setDefault(true);  // Enter in a field searches; Esc closes the window
 
     QWidget* order[]
-        = {cboTarget, optYear, spnYear, optRange, dtFrom, dtTo, cboBody, cboEvent, cmdSearch, lstCrossings, cmdClose};
+        = {cboTarget, optYear, spnYear, optRange, txtFrom, txtTo, cboBody, cboEvent, cmdSearch, lstCrossings, cmdClose};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     connect(cboTarget, &QComboBox::currentIndexChanged, this, &AlignmentWindow::showTarget);
     // Typing a year or a date chooses how the days are given.
     connect(spnYear, &QSpinBox::valueChanged, optYear, [this] { optYear->setChecked(true); });
-    for (QDateEdit* date : {dtFrom, dtTo})
-        connect(date, &QDateEdit::dateChanged, optRange, [this] { optRange->setChecked(true); });
+    for (QLineEdit* date : {txtFrom, txtTo})
+        connect(date, &QLineEdit::textEdited, optRange, [this] { optRange->setChecked(true); });
     connect(cmdSearch, &QPushButton::clicked, this, &AlignmentWindow::search);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -199,7 +226,8 @@ void AlignmentWindow::showTarget()
         lblTarget->clear();
         return;
     }
-    const std::optional<AlignTarget> target = TargetOfPoint(table_, cboTarget->currentData().toInt(), draw_.heights);
+    const std::optional<AlignTarget> target
+        = draw_ ? TargetOfPoint(draw_->points, cboTarget->currentData().toInt(), draw_->heights) : std::nullopt;
     lblTarget->setText(target ? QStringLiteral("方位 %1°　仰角 %2°")
                                     .arg(FixedForm(target->azimuth_deg, alignDegreeDecimals),
                                          FixedForm(target->altitude_deg, alignDegreeDecimals))
@@ -210,36 +238,43 @@ void AlignmentWindow::search()
 {
     if (searching_)
         return;  // a click heard while the search lets the windows repaint
-    const std::optional<AlignTarget> target = cboTarget->currentIndex() < 0
+    const std::optional<AlignTarget> target = !draw_ || cboTarget->currentIndex() < 0
         ? std::nullopt
-        : TargetOfPoint(table_, cboTarget->currentData().toInt(), draw_.heights);
+        : TargetOfPoint(draw_->points, cboTarget->currentData().toInt(), draw_->heights);
     if (!target) {
         ShowRefusal(this, QStringLiteral("対象となる山がありません"));
         return;
     }
-    if (!IsSiteElevation(draw_.heights.viewpointElevation_m)) {
+    const Draw& draw = *draw_;
+    if (!IsSiteElevation(draw.heights.viewpointElevation_m)) {
         ShowRefusal(this, SiteElevationRefusal());
         return;
     }
     AlignRequest request;
-    request.site = {draw_.parameters.viewpoint.latitude_deg, draw_.parameters.viewpoint.longitude_deg,
-                    draw_.parameters.viewpointElevation_m};
+    request.site = {draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg,
+                    draw.parameters.viewpointElevation_m};
     request.atmosphere = {StandardPressure_hPa(request.site.elevation_m), defaultTemperature_C};
     request.target = *target;
     if (optYear->isChecked()) {
         request.firstDay = QDate(spnYear->value(), 1, 1);
         request.lastDay = QDate(spnYear->value(), 12, 31);
     } else {
-        request.firstDay = dtFrom->date();
-        request.lastDay = dtTo->date();
+        const std::optional<QDate> firstDay = typedDate(txtFrom);
+        if (!firstDay)
+            return;
+        const std::optional<QDate> lastDay = typedDate(txtTo);
+        if (!lastDay)
+            return;
+        request.firstDay = *firstDay;
+        request.lastDay = *lastDay;
         if (request.lastDay < request.firstDay) {
             ShowRefusal(this, QStringLiteral("終わりの日付が始めの日付より前です"));
-            dtTo->setFocus(Qt::OtherFocusReason);
+            txtTo->setFocus(Qt::OtherFocusReason);
             return;
         }
         if (request.lastDay >= request.firstDay.addYears(longestAlignRange_years)) {
             ShowRefusal(this, QStringLiteral("期間は %1 年以内にして下さい").arg(longestAlignRange_years));
-            dtTo->setFocus(Qt::OtherFocusReason);
+            txtTo->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
@@ -258,11 +293,11 @@ void AlignmentWindow::search()
     }();
     searching_ = false;
 
-    std::vector<ListTable::Row> rows;
+    std::vector<ListRow> rows;
     rows.reserve(result.rows.size());
     for (int i = 0; i < result.rows.size(); ++i)
         rows.push_back(RowOf(i, result.rows[i]));
-    lstCrossings->setRows(rows);
+    lstCrossings->setRows(std::move(rows));
     const auto hits = std::count_if(result.rows.begin(), result.rows.end(), [](const AlignRow& r) { return r.hit; });
     QString status
         = QStringLiteral("%1 件（重なり %2 件）").arg(QString::number(result.rows.size()), QString::number(hits));
@@ -276,4 +311,16 @@ void AlignmentWindow::search()
     if (!warnings.isEmpty())
         status += u'\n' + warnings.join(QStringLiteral("。"));
     lblStatus->setText(status);
+}
+
+std::optional<QDate> AlignmentWindow::typedDate(QLineEdit* field)
+{
+    const QDate date = QDate::fromString(field->text(), dateFormat);
+    if (date.isValid() && date.year() >= firstYear && date.year() <= lastYear)
+        return date;
+    ShowRefusal(this, QStringLiteral("日付は %1～%2 の範囲で、年-月-日の形に入れて下さい")
+                          .arg(QDate(firstYear, 1, 1).toString(dateFormat), QDate(lastYear, 12, 31).toString(dateFormat)));
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    return std::nullopt;
 }

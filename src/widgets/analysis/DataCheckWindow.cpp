@@ -1,14 +1,16 @@
 #include "analysis/DataCheckWindow.h"
 
+#include "analysis/AnalysisList.h"
+
 #include "draw/Draw.h"
 #include "text/OutputText.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
-#include "ui/ListTable.h"
 #include "ui/Palette.h"
 #include "layout/Twips.h"
 #include "ui/WindowFrame.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextCursor>
@@ -18,7 +20,8 @@
 
 namespace {
 
-constexpr OuterRect_twips outerRect{900, 1500, 10620, 7440};
+// Below the main window, as the other analyses.
+constexpr OuterRect_twips outerRect{1200, 7860, 10620, 7440};
 constexpr double windowFont_pt = 9.75;
 
 // Sorting by line sorts by column within it: no line holds this many characters.
@@ -26,16 +29,50 @@ constexpr double columnsPerLine = 1e7;
 
 }  // namespace
 
-DataCheckWindow::DataCheckWindow(QWidget* parent, const QString& path, const LintResult& result)
+DataCheckWindow::DataCheckWindow(QWidget* parent)
     : QDialog(parent)
-    , findings_(result.findings)
 {
     setWindowTitle(QStringLiteral("データの点検"));
     SetFixedDialogFlags(this);
+    setWindowFlag(Qt::Tool);  // the main window's own: above it, and gone with it
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
 
-    Named(AddLabel(this, QStringLiteral("データファイル: ") + path, 240, 255, 10140, 300), "lblFile");
+    lblFile = Named(AddLabel(this, QString(), 240, 255, 10140, 300), "lblFile");
+    lblSummary = Named(AddLabel(this, QString(), 240, 600, 10140, 300, captionBlue()), "lblSummary");
+    lstFindings = Named(new AnalysisList(this,
+                                         {
+                                             {QStringLiteral("行"), 720, Qt::AlignRight},
+                                             {QStringLiteral("桁"), 600, Qt::AlignRight},
+                                             {QStringLiteral("重大度"), 900, Qt::AlignLeft},
+                                             {QStringLiteral("コード"), 900, Qt::AlignLeft},
+                                             {QStringLiteral("内容"), 6600, Qt::AlignLeft, true},
+                                         }),
+                        "lstFindings");
+    lstFindings->setGeometry(TwipRect(240, 990, 10140, 3810));
+
+    Named(AddLabel(this, QStringLiteral("行の内容（指摘をダブルクリックすると、その行と桁を示します）"), 240, 4935,
+                   10140, 300, captionBlue()),
+          "Label1");
+    txtLine = Named(new QTextEdit(this), "txtLine");
+    txtLine->setGeometry(TwipRect(240, 5280, 10140, 1080));
+    txtLine->setReadOnly(true);
+    txtLine->setLineWrapMode(QTextEdit::WidgetWidth);
+    cmdClose = Named(AddButton(this, QStringLiteral("閉じる(&C)"), 8880, 6540, 1500, 420), "cmdClose");
+    cmdClose->setAutoDefault(false);
+    PlaceWindow(this, outerRect, Border::Fixed);
+
+    setTabOrder(lstFindings, txtLine);
+    setTabOrder(txtLine, cmdClose);
+    connect(lstFindings, &AnalysisList::rowActivated, this, &DataCheckWindow::showFinding);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    lstFindings->setFocus(Qt::OtherFocusReason);
+}
+
+void DataCheckWindow::showResult(const QString& path, const LintResult& result)
+{
+    findings_ = result.findings;
+    lblFile->setText(QStringLiteral("データファイル：") + QDir::cleanPath(path));
     const auto count = [&result](LintSeverity severity) { return result.countBySeverity[size_t(severity)]; };
     const qsizetype total = qsizetype(findings_.size()) + result.findingsLeftOut;
     QString summary = total == 0 ? QStringLiteral("指摘はありません")
@@ -50,20 +87,11 @@ DataCheckWindow::DataCheckWindow(QWidget* parent, const QString& path, const Lin
         summary += QStringLiteral("　最初の %1 件を示します（ほか %2 件）")
                        .arg(QString::number(findings_.size()), QString::number(result.findingsLeftOut));
     if (const std::optional<DrawStatusMessage> message = MessageOf(result.drawStatus))
-        summary += QStringLiteral("　眺望位置から見た点検はしていません: ") + message->text;
-    Named(AddLabel(this, summary, 240, 600, 10140, 300, captionBlue()), "lblSummary");
+        summary += QStringLiteral("　眺望位置から見た点検はしていません：") + message->text;
+    lblSummary->setText(summary);
 
-    lstFindings = Named(new ListTable(this,
-                                      {
-                                          {QStringLiteral("行"), 720, Qt::AlignRight},
-                                          {QStringLiteral("桁"), 600, Qt::AlignRight},
-                                          {QStringLiteral("重大度"), 900, Qt::AlignLeft},
-                                          {QStringLiteral("コード"), 900, Qt::AlignLeft},
-                                          {QStringLiteral("内容"), 6600, Qt::AlignLeft},
-                                      }),
-                        "lstFindings");
-    lstFindings->setGeometry(TwipRect(240, 990, 10140, 3810));
-    std::vector<ListTable::Row> rows;
+    std::vector<ListRow> rows;
+    rows.reserve(findings_.size());
     for (int i = 0; i < int(findings_.size()); ++i) {
         const LintFinding& f = findings_[size_t(i)];
         // A control in a quoted name would show as nothing at all.
@@ -74,29 +102,12 @@ DataCheckWindow::DataCheckWindow(QWidget* parent, const QString& path, const Lin
                             {QString::number(f.column), double(f.column), {}},
                             {SeverityWord(f.severity), double(f.severity), {}},
                             {f.code, std::nullopt, {}},
-                            {message, std::nullopt, message},
+                            {message, std::nullopt, {}},
                         },
                         f.severity == LintSeverity::Error});
     }
-    lstFindings->setRows(rows);
-
-    Named(AddLabel(this, QStringLiteral("行の内容（指摘をダブルクリックすると、その行と桁を示します）"), 240, 4935,
-                   10140, 300, captionBlue()),
-          "Label1");
-    txtLine = Named(new QTextEdit(this), "txtLine");
-    txtLine->setGeometry(TwipRect(240, 5280, 10140, 1080));
-    txtLine->setReadOnly(true);
-    txtLine->setLineWrapMode(QTextEdit::NoWrap);
-    cmdClose = Named(AddButton(this, QStringLiteral("閉じる(&C)"), 8880, 6540, 1500, 420), "cmdClose");
-    cmdClose->setAutoDefault(false);
-    PlaceWindow(this, outerRect, Border::Fixed);
-
-    setTabOrder(lstFindings, txtLine);
-    setTabOrder(txtLine, cmdClose);
-    connect(lstFindings, &QTableWidget::cellActivated, this,
-            [this](int row, int) { showFinding(lstFindings->keyAt(row)); });
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    lstFindings->setFocus(Qt::OtherFocusReason);
+    lstFindings->setRows(std::move(rows));
+    txtLine->clear();
 }
 
 void DataCheckWindow::showFinding(int index)

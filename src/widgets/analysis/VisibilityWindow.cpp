@@ -1,5 +1,7 @@
 #include "analysis/VisibilityWindow.h"
 
+#include "analysis/AnalysisList.h"
+
 #include "data/Limits.h"
 #include "data/PointNames.h"
 #include "draw/Draw.h"
@@ -8,7 +10,6 @@
 #include "ui/Controls.h"
 #include "ui/EntryField.h"
 #include "ui/Fonts.h"
-#include "ui/ListTable.h"
 #include "ui/Palette.h"
 #include "layout/Twips.h"
 #include "ui/WindowFrame.h"
@@ -17,13 +18,16 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QShowEvent>
 
 #include <map>
 
 namespace {
 
-// Beside the picture, level with the main window: the marker stays in sight.
-constexpr OuterRect_twips outerRect{8160, 1380, 9720, 6900};
+// Below the main window, level with its left edge: the picture, its marker, the fields and the
+// zoom buttons stay in sight while the window is up.
+constexpr OuterRect_twips outerRect{600, 7860, 10920, 6900};
 constexpr double windowFont_pt = 9.75;
 
 // Decimals of the columns: finer than the data's own accuracy, as the other lists.
@@ -46,9 +50,9 @@ QString CoefficientsText()
     return ks.join(QStringLiteral(" / "));
 }
 
-ListTable::Row RowOf(const PointRecord& p, const PointVisibility& v)
+ListRow RowOf(const PointRecord& p, const PointVisibility& v)
 {
-    ListTable::Row row;
+    ListRow row;
     row.key = v.number;
     row.emphasised = IsTargetNumber(v.number);
     row.cells = {
@@ -71,7 +75,7 @@ ListTable::Row RowOf(const PointRecord& p, const PointVisibility& v)
     QStringList byCoefficient;
     bool changes = false;
     for (size_t k = 0; k < sensitivityCoefficients.size(); ++k) {
-        byCoefficient << QStringLiteral("k = %1: %2")
+        byCoefficient << QStringLiteral("k = %1：%2")
                              .arg(FixedForm(sensitivityCoefficients[k], coefficientDecimals),
                                   VerdictWord(v.verdictsByCoefficient[k]));
         changes = changes || v.verdictsByCoefficient[k] != v.verdict;
@@ -82,14 +86,13 @@ ListTable::Row RowOf(const PointRecord& p, const PointVisibility& v)
 
 }  // namespace
 
-VisibilityWindow::VisibilityWindow(QWidget* parent, const Draw& draw, double margin_m)
+VisibilityWindow::VisibilityWindow(QWidget* parent, double margin_m)
     : QDialog(parent)
-    , table_(draw.points)
-    , draw_(draw)
     , margin_m_(margin_m)
 {
     setWindowTitle(QStringLiteral("見え方の判定"));
     SetFixedDialogFlags(this);
+    setWindowFlag(Qt::Tool);  // the main window's own: above it, and gone with it
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
 
@@ -99,54 +102,100 @@ VisibilityWindow::VisibilityWindow(QWidget* parent, const Draw& draw, double mar
     SetTextColour(txtMargin, inkBlack());
     AddSunkenEdge(this, 2160, 210, 900, 360);
     Named(AddLabel(this, QStringLiteral("m"), 3180, 255, 300, 300), "Label2");
-    const HeightParameters& h = draw_.heights;
-    Named(AddLabel(this,
-                   QStringLiteral("気差係数 %1（k = %2）、樹木の高さ %3 m")
-                       .arg(GeneralForm(h.refractionDivisor),
-                            FixedForm(RefractionCoefficientOfDivisor(h.refractionDivisor), drawCoefficientDecimals),
-                            GeneralForm(h.treeHeight_m)),
-                   3660, 255, 5700, 300),
-          "lblDraw");
-    const QString place = PlaceName(draw_.viewpointName);
-    Named(AddLabel(this,
-                   QStringLiteral("%1（標高 %2 m）から。※ は気差の感度 k = %3 で判定が変わる点")
-                       .arg(place, GeneralForm(h.viewpointElevation_m), CoefficientsText()),
-                   240, 705, 9120, 300, captionBlue()),
-          "lblSensitivity");
+    lblDraw = Named(AddLabel(this, QString(), 3660, 255, 5700, 300), "lblDraw");
+    lblSensitivity = Named(AddLabel(this, QString(), 240, 705, 10320, 300, captionBlue()), "lblSensitivity");
 
-    lstPoints = Named(new ListTable(this,
-                                    {
-                                        {QStringLiteral("番号"), 600, Qt::AlignRight},
-                                        {QStringLiteral("山名"), 1740, Qt::AlignLeft},
-                                        {QStringLiteral("方位(度)"), 900, Qt::AlignRight},
-                                        {QStringLiteral("距離(km)"), 900, Qt::AlignRight},
-                                        {QStringLiteral("仰角(度)"), 900, Qt::AlignRight},
-                                        {QStringLiteral("判定"), 1440, Qt::AlignLeft},
-                                        {QStringLiteral("遮る線"), 900, Qt::AlignLeft},
-                                        {QStringLiteral("余裕(m)"), 900, Qt::AlignRight},
-                                        {QStringLiteral("感度"), 540, Qt::AlignHCenter},
-                                    }),
+    lstPoints = Named(new AnalysisList(this,
+                                       {
+                                           {QStringLiteral("番号"), 600, Qt::AlignRight},
+                                           {QStringLiteral("山名"), 1740, Qt::AlignLeft},
+                                           {QStringLiteral("方位（度）"), 1200, Qt::AlignRight},
+                                           {QStringLiteral("距離（km）"), 1200, Qt::AlignRight},
+                                           {QStringLiteral("仰角（度）"), 1200, Qt::AlignRight},
+                                           {QStringLiteral("判定"), 1440, Qt::AlignLeft},
+                                           {QStringLiteral("遮る線"), 900, Qt::AlignLeft},
+                                           {QStringLiteral("余裕（m）"), 1200, Qt::AlignRight},
+                                           {QStringLiteral("感度"), 540, Qt::AlignHCenter},
+                                       }),
                       "lstPoints");
-    lstPoints->setGeometry(TwipRect(240, 1110, 9120, 4710));
+    lstPoints->setGeometry(TwipRect(240, 1110, 10320, 4710));
 
-    lblSummary = Named(AddLabel(this, QString(), 240, 6000, 7440, 300), "lblSummary");
-    cmdClose = Named(AddButton(this, QStringLiteral("閉じる(&C)"), 7860, 5955, 1500, 420), "cmdClose");
+    lblSummary = Named(AddLabel(this, QString(), 240, 6000, 8640, 300), "lblSummary");
+    cmdClose = Named(AddButton(this, QStringLiteral("閉じる(&C)"), 9060, 5955, 1500, 420), "cmdClose");
     cmdClose->setAutoDefault(false);
     PlaceWindow(this, outerRect, Border::Fixed);
 
     txtMargin->setSuccessor(lstPoints);
     setTabOrder(txtMargin, lstPoints);
     setTabOrder(lstPoints, cmdClose);
+    // Set before the field is heard: the first judge is the draw's.
+    txtMargin->setText(GeneralForm(margin_m_));
     connect(txtMargin, &QLineEdit::textChanged, this, &VisibilityWindow::marginEdited);
-    connect(lstPoints, &QTableWidget::itemSelectionChanged, this, [this] {
-        if (const std::optional<int> number = lstPoints->chosenKey())
-            Q_EMIT pointChosen(*number);
+    connect(lstPoints, &AnalysisList::rowChosen, this, [this](int number) {
+        lblSummary->setText(summary_);
+        Q_EMIT pointChosen(number);
     });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    txtMargin->setText(GeneralForm(margin_m_));
-    judge();
     lstPoints->setFocus(Qt::OtherFocusReason);
+}
+
+void VisibilityWindow::showDraw(std::shared_ptr<const Draw> draw)
+{
+    if (draw && draw == draw_)
+        return;
+    const bool firstDraw = !draw_ && lstPoints->shownRows() == 0;
+    draw_ = std::move(draw);
+    showDrawLabels();
+    judge();
+    // The first row shows chosen as the list opens, so its point is marked too.
+    if (firstDraw && !lstPoints->chosenKey() && lstPoints->shownRows() > 0)
+        lstPoints->choose(lstPoints->keyAt(0));
+    else
+        markChosen();
+}
+
+void VisibilityWindow::showDrawLabels()
+{
+    if (!draw_) {
+        lblDraw->clear();
+        lblSensitivity->clear();
+        return;
+    }
+    const HeightParameters& h = draw_->heights;
+    lblDraw->setText(QStringLiteral("気差係数 %1（k = %2）、樹木の高さ %3 m")
+                         .arg(GeneralForm(h.refractionDivisor),
+                              FixedForm(RefractionCoefficientOfDivisor(h.refractionDivisor), drawCoefficientDecimals),
+                              GeneralForm(h.treeHeight_m)));
+    lblSensitivity->setText(QStringLiteral("%1（標高 %2 m）から。※ は気差の感度 k = %3 で判定が変わる点")
+                                .arg(PlaceName(draw_->viewpointName), GeneralForm(h.viewpointElevation_m),
+                                     CoefficientsText()));
+}
+
+void VisibilityWindow::sayOutsidePicture(int number)
+{
+    lblSummary->setText(QStringLiteral("点 %1 は拡大した画像の外にあります").arg(number));
+}
+
+void VisibilityWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Shown again: the field says the margin the list is judged with, not a half-typed one.
+    if (!IsNumericText(txtMargin->text()) || LeadingNumber(txtMargin->text()) != margin_m_) {
+        const QSignalBlocker quiet(txtMargin);
+        txtMargin->setText(GeneralForm(margin_m_));
+        lblSummary->setText(summary_);
+    }
+    markChosen();  // a draw or a clear since the last showing took the mark away
+}
+
+void VisibilityWindow::markChosen()
+{
+    if (!isVisible())
+        return;
+    if (const std::optional<int> number = lstPoints->chosenKey()) {
+        lblSummary->setText(summary_);
+        Q_EMIT pointChosen(*number);
+    }
 }
 
 void VisibilityWindow::marginEdited()
@@ -162,22 +211,34 @@ void VisibilityWindow::marginEdited()
         lblSummary->setText(QStringLiteral("余裕は 0～%1 m の値を入れて下さい").arg(GeneralForm(largestElevation_m)));
         return;
     }
+    if (margin_m == margin_m_) {
+        lblSummary->setText(summary_);
+        return;
+    }
     margin_m_ = margin_m;
+    Q_EMIT marginChanged(margin_m_);
     judge();
 }
 
 void VisibilityWindow::judge()
 {
+    if (!draw_) {
+        lstPoints->setRows({});
+        summary_ = QStringLiteral("描画が止まったため、判定する点がありません");
+        lblSummary->setText(summary_);
+        return;
+    }
+    const PointTable& table = draw_->points;
     const std::vector<PointVisibility> verdicts
-        = ComputeVisibility(table_, draw_.picture.segments, draw_.heights, margin_m_);
-    std::vector<ListTable::Row> rows;
+        = ComputeVisibility(table, draw_->picture.segments, draw_->heights, margin_m_);
+    std::vector<ListRow> rows;
     rows.reserve(verdicts.size());
     std::map<Verdict, int> counts;
     for (const PointVisibility& v : verdicts) {
-        rows.push_back(RowOf(table_[v.number], v));
+        rows.push_back(RowOf(table[v.number], v));
         ++counts[v.verdict];
     }
-    lstPoints->setRows(rows);
+    lstPoints->setRows(std::move(rows));
 
     QStringList parts;
     for (Verdict verdict :

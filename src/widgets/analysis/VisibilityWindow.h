@@ -1,16 +1,17 @@
 #pragma once
 // The window "見え方の判定": whether each point of the last draw can be seen
 // over the nearer lines, sortable by each column; choosing a row marks its
-// point in the picture.
+// point in the picture. It stays beside the picture, and every draw judges
+// it again.
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
 struct Draw;
+class AnalysisList;
 class EntryField;
-class ListTable;
-class PointTable;
 class QLabel;
 class QPushButton;
 
@@ -18,27 +19,43 @@ class VisibilityWindow : public QDialog {
     Q_OBJECT
 
 public:
-    /// Judges every non-empty point of `draw` with `margin_m`.
-    VisibilityWindow(QWidget* parent, const Draw& draw, double margin_m);
+    /// Empty until it is shown a draw; judges with `margin_m`.
+    VisibilityWindow(QWidget* parent, double margin_m);
+
+    /// Judges every non-empty point of `draw` (none: the draw stopped) and keeps the chosen row.
+    /// The same draw again is judged already.
+    void showDraw(std::shared_ptr<const Draw> draw);
 
     /// The margin the list was judged with (m).
     double margin_m() const { return margin_m_; }
 
+    /// The chosen point `number` lies outside the picture as it is zoomed.
+    void sayOutsidePicture(int number);
+
 Q_SIGNALS:
-    /// A row was chosen: the picture should mark point `number`.
+    /// A row was chosen, or is shown chosen again: the picture should mark point `number`.
     void pointChosen(int number);
+    /// The user set another margin.
+    void marginChanged(double margin_m);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void marginEdited();
     void judge();
+    void showDrawLabels();
+    /// The picture marks the chosen point, as the list shows it chosen.
+    void markChosen();
 
-    const PointTable& table_;
-    const Draw& draw_;
+    std::shared_ptr<const Draw> draw_;
     double margin_m_;
     QString summary_;  // of the list as judged
 
     EntryField* txtMargin = nullptr;
+    QLabel* lblDraw = nullptr;
+    QLabel* lblSensitivity = nullptr;
     QLabel* lblSummary = nullptr;
-    ListTable* lstPoints = nullptr;
+    AnalysisList* lstPoints = nullptr;
     QPushButton* cmdClose = nullptr;
 };

@@ -2,25 +2,28 @@
 
 #include "analysis/AlignmentWindow.h"
 #include "analysis/DataCheckWindow.h"
+#include "analysis/PhotoOverlayWindow.h"
 #include "analysis/VisibilityWindow.h"
 #include "convert/DataFileWriting.h"
 #include "convert/ImportModule.h"
 #include "data/DataFileReader.h"
 #include "data/Limits.h"
+#include "dialogs/Form3.h"
 #include "dialogs/ImportWindow.h"
 #include "dialogs/frmFA.h"
 #include "dialogs/frmFI.h"
 #include "dialogs/frmFK.h"
 #include "dialogs/frmFO.h"
+#include "dialogs/frmFP.h"
 #include "dialogs/frmFX.h"
 #include "export/DrawExport.h"
-#include "dialogs/Form3.h"
-#include "search/PointSearch.h"
+#include "layout/PictureLayout.h"
+#include "layout/Twips.h"
 #include "lint/DataFileLint.h"
 #include "options/Form2.h"
 #include "painting/ImageFile.h"
 #include "painting/PanoramaPainter.h"
-#include "layout/PictureLayout.h"
+#include "search/PointSearch.h"
 #include "text/AngleText.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
@@ -32,16 +35,18 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
-#include "layout/Twips.h"
 #include "ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -89,6 +94,11 @@ Form1::Form1()
     wireHandlers();
     PlaceWindow(this, outerRect, Border::Sizable);
 
+    // A file dropped anywhere on the window opens it, the fields too: they would take its name as text.
+    setAcceptDrops(true);
+    for (EntryField* field : {Text1, Text2, Text3, Text4})
+        field->setAcceptDrops(false);
+
     // The load handler.
     state_.zoomCode = zoomCodeFull;
     for (EntryField* field : {Text1, Text2, Text3, Text4})
@@ -103,15 +113,19 @@ void Form1::createControls(QWidget* client)
     AddLine(client, 10845, 0, 0, 0, inkBlack());
     AddLine(client, 10845, 15, 0, 15, edgeWhite());
 
-    QLabel* label1 = Named(AddLabel(client, QStringLiteral("方　位（度）"), 3480, 255, 1335, 240), "Label1");
+    QLabel* label1 = Named(AddLabel(client, QString::fromUtf16(azimuthCaption), azimuthCaptionLeft_twips,
+                                    azimuthCaptionTop_twips, 1335, 240),
+                           "Label1");
     label1->setFont(GothicFont(labelFont_pt));
-    QLabel* label2 = Named(AddVerticalLabel(client, QStringLiteral("見掛けの高さ ｍ"), 195, 2190, 255, 1515), "Label2");
+    QLabel* label2 = Named(AddVerticalLabel(client, QString::fromUtf16(apparentHeightCaption), heightCaptionLeft_twips,
+                                            heightCaptionTop_twips, heightCaptionWidth_twips, 1515),
+                           "Label2");
     label2->setFont(GothicFont(labelFont_pt));
 
     Picture1 = Named(
         new PictureBox(client, pictureWidth_twips, pictureHeight_twips, pictureBackground(), GothicFont(labelFont_pt)),
         "Picture1");
-    Picture1->move(TwipPosition(495, 570));
+    Picture1->move(TwipPosition(pictureLeft_twips, pictureTop_twips));
 
     QGroupBox* frame1
         = Named(AddFrame(client, QStringLiteral("眺望位置"), 7755, 315, 2805, 2745, captionBlue()), "Frame1");
@@ -194,6 +208,7 @@ void Form1::createMenus()
     MNUKS = item(mnuK, "MNUKS", QStringLiteral("太陽・月の重なり(&S)"));
     MNUKC = item(mnuK, "MNUKC", QStringLiteral("データの点検(&C)"));
     MNUKX = item(mnuK, "MNUKX", QStringLiteral("書き出し(&X)"));
+    MNUKP = item(mnuK, "MNUKP", QStringLiteral("写真と重ねる(&P)…"));
 }
 
 void Form1::wireHandlers()
@@ -209,6 +224,7 @@ void Form1::wireHandlers()
     connect(MNUKS, &QAction::triggered, this, &Form1::FindSunAndMoon);
     connect(MNUKC, &QAction::triggered, this, &Form1::CheckDataFile);
     connect(MNUKX, &QAction::triggered, this, &Form1::ExportDrawing);
+    connect(MNUKP, &QAction::triggered, this, &Form1::OverlayPhoto);
     connect(Command5, &QPushButton::clicked, this, [this] { zoom(zoomCodeFull, Command6); });
     connect(Command6, &QPushButton::clicked, this, [this] { zoom(zoomCodeOne, Command7); });
     connect(Command7, &QPushButton::clicked, this, [this] { zoom(zoomCodeTwo, Command8); });
@@ -246,6 +262,13 @@ frmFX& Form1::exportDialog()
     return *exportDialog_;
 }
 
+frmFP& Form1::photoDialog()
+{
+    if (!photoDialog_)
+        photoDialog_ = new frmFP(this);
+    return *photoDialog_;
+}
+
 frmFI& Form1::importDialog()
 {
     if (!importDialog_)
@@ -270,6 +293,14 @@ void Form1::OpenDataFile()
     state_.dataFileOpened = chosen.has_value();
     if (chosen)
         takeDataFile(*chosen);
+    activated();
+}
+
+void Form1::openFromOutside(const QString& path)
+{
+    state_.zoomCode = zoomCodeFull;
+    if (const std::optional<QString> taken = openDialog().takeGiven(path, this))
+        takeDataFile(*taken);
     activated();
 }
 
@@ -363,9 +394,8 @@ void Form1::SaveImage()
 void Form1::DrawPanorama()
 {
     lastDraw_.reset();  // whatever stops this draw, no point of the last one is left to find
-    if (!state_.dataFileOpened) {
-        ShowRefusal(this, Messages::noDataFile());
-        activated();
+    if (refusedWithoutDataFile()) {
+        showDrawInAnalyses();
         return;
     }
     const DrawInputs inputs{Text1->text(), Text2->text(), Text3->text(), form2().treeHeightText(),
@@ -381,14 +411,28 @@ void Form1::DrawPanorama()
             form2().setReferenceDistanceText(PatternForm(*draw->referenceDistance_km, u"###.#"));
         PaintPanorama(Picture1->canvas(), draw->picture);
         draw->viewpointName = Text4->text().trimmed();
-        lastDraw_ = std::move(*draw);
+        lastDraw_ = std::make_shared<Draw>(std::move(*draw));
     } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
         if (message->refusedInput)
             ShowRefusal(this, message->text);
         else
             ShowFailure(this, message->text);
     }
+    showDrawInAnalyses();
     activated();
+}
+
+void Form1::showDrawInAnalyses()
+{
+    if (visibilityWindow_ && visibilityWindow_->isVisible())
+        visibilityWindow_->showDraw(lastDraw_);
+    if (alignmentWindow_ && alignmentWindow_->isVisible())
+        alignmentWindow_->showDraw(lastDraw_);
+    // The file may have been edited for this draw: the check reads it again.
+    if (dataCheckWindow_ && dataCheckWindow_->isVisible() && state_.dataFileOpened)
+        (void)checkIntoWindow();
+    if (photoOverlayWindow_)
+        photoOverlayWindow_->showDraw(lastDraw_);
 }
 
 void Form1::zoom(int16_t zoomCode, QPushButton* nextButton)
@@ -426,26 +470,47 @@ void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/,
 
 void Form1::ExitProgram() { close(); }
 
+bool Form1::refusedWithoutDataFile()
+{
+    if (state_.dataFileOpened)
+        return false;
+    ShowRefusal(this, Messages::noDataFile());
+    activated();
+    return true;
+}
+
 bool Form1::refusedWithoutDraw()
 {
     if (lastDraw_)
         return false;
     // As the draw itself refuses without data: the analyses read what it drew.
-    ShowRefusal(this, Messages::noDataFile());
+    if (refusedWithoutDataFile())
+        return true;
+    ShowRefusal(this, Messages::notDrawnYet());
     activated();
     return true;
+}
+
+void Form1::bringUp(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void Form1::JudgeVisibility()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<VisibilityWindow>(this, *lastDraw_, visibilityMargin_m_);
-    connect(window.get(), &VisibilityWindow::pointChosen, this, &Form1::markPoint);
-    window->exec();
-    visibilityMargin_m_ = window->margin_m();
-    window.reset();
-    activated();
+    if (!visibilityWindow_) {
+        visibilityWindow_ = new VisibilityWindow(this, visibilityMargin_m_);
+        connect(visibilityWindow_, &QDialog::finished, this, &Form1::activated);
+        connect(visibilityWindow_, &VisibilityWindow::pointChosen, this, &Form1::markPoint);
+        connect(visibilityWindow_, &VisibilityWindow::marginChanged, this,
+                [this](double margin_m) { visibilityMargin_m_ = margin_m; });
+    }
+    visibilityWindow_->showDraw(lastDraw_);
+    bringUp(visibilityWindow_);
 }
 
 void Form1::markPoint(int number)
@@ -455,26 +520,40 @@ void Form1::markPoint(int number)
     // Where the draw put the point, also one it drew no line to, held to the range the table stores.
     const PointRecord& point = lastDraw_->points[number];
     const TwipPoint at = PlotPosition(lastDraw_->picture.view, point.azimuth, point.apparentHeight);
-    Picture1->setMarker(QPointF(StoredTwips(at.x_twips), StoredTwips(at.y_twips)));
+    const QPointF marker(StoredTwips(at.x_twips), StoredTwips(at.y_twips));
+    Picture1->setMarker(marker);
+    if (!QRectF(0, 0, pictureWidth_twips, pictureHeight_twips).contains(marker) && visibilityWindow_)
+        visibilityWindow_->sayOutsidePicture(number);
 }
 
 void Form1::FindSunAndMoon()
 {
     if (refusedWithoutDraw())
         return;
-    auto window = std::make_unique<AlignmentWindow>(this, *lastDraw_);
-    window->exec();
-    window.reset();
-    activated();
+    if (!alignmentWindow_) {
+        alignmentWindow_ = new AlignmentWindow(this);
+        connect(alignmentWindow_, &QDialog::finished, this, &Form1::activated);
+    }
+    alignmentWindow_->showDraw(lastDraw_);
+    bringUp(alignmentWindow_);
 }
 
 void Form1::CheckDataFile()
 {
-    if (!state_.dataFileOpened) {
-        ShowRefusal(this, Messages::noDataFile());
-        activated();
+    if (refusedWithoutDataFile())
         return;
+    if (!dataCheckWindow_) {
+        dataCheckWindow_ = new DataCheckWindow(this);
+        connect(dataCheckWindow_, &QDialog::finished, this, &Form1::activated);
     }
+    if (checkIntoWindow())
+        bringUp(dataCheckWindow_);
+    else
+        activated();
+}
+
+bool Form1::checkIntoWindow()
+{
     // The viewpoint and the options the next draw would take; the file's own viewpoint while the fields lack one.
     LintInputs inputs{std::nullopt, form2().treeHeightText(), form2().refractionDivisorText()};
     if (IsNumericText(Text1->text()) && IsNumericText(Text2->text()) && IsNumericText(Text3->text()))
@@ -484,19 +563,14 @@ void Form1::CheckDataFile()
                     [&](const TaskProgress& progress) {
                         result = LintDataFile(state_.dataFilePath, inputs, progress, DataCheckWindow::listedFindings);
                     });
-    if (result.status == LineReadStatus::Cancelled) {
-        activated();
-        return;
-    }
+    if (result.status == LineReadStatus::Cancelled)
+        return false;
     if (result.status != LineReadStatus::Read) {
         ShowFailure(this, Messages::dataFileNotOpened());
-        activated();
-        return;
+        return false;
     }
-    auto window = std::make_unique<DataCheckWindow>(this, state_.dataFilePath, result);
-    window->exec();
-    window.reset();
-    activated();
+    dataCheckWindow_->showResult(state_.dataFilePath, result);
+    return true;
 }
 
 void Form1::ExportDrawing()
@@ -535,6 +609,31 @@ void Form1::ExportDrawing()
     activated();
 }
 
+void Form1::OverlayPhoto()
+{
+    if (photoOverlayWindow_) {
+        bringUp(photoOverlayWindow_);
+        return;
+    }
+    if (refusedWithoutDraw())
+        return;
+    const std::optional<QString> chosen = photoDialog().showModal();
+    if (photoDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    if (!chosen) {
+        activated();
+        return;
+    }
+    std::optional<Photo> photo = ReadPhotoFile(*chosen);
+    if (!photo) {
+        ShowFailure(this, Messages::photoNotRead(*chosen));
+        activated();
+        return;
+    }
+    photoOverlayWindow_ = new PhotoOverlayWindow(this, lastDraw_, *chosen, std::move(*photo));
+    bringUp(photoOverlayWindow_);
+}
+
 void Form1::endOnUnexpectedError()
 {
     ShowFailure(this, Messages::unexpectedError());
@@ -546,6 +645,10 @@ void Form1::endOnUnexpectedError()
 void Form1::closeEvent(QCloseEvent* event)
 {
     // Every other window goes with the main one, shown, hidden or never loaded.
+    for (QWidget* analysis : std::initializer_list<QWidget*>{visibilityWindow_, alignmentWindow_, dataCheckWindow_,
+                                                             photoOverlayWindow_.data()})
+        if (analysis)
+            analysis->close();
     event->accept();
     QApplication::quit();
 }
@@ -554,6 +657,38 @@ void Form1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     activated();
+}
+
+namespace {
+
+// The one local file a drag carries, when it carries a data file by its name.
+std::optional<QString> DroppedDataFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return std::nullopt;
+    const QString path = data->urls().first().toLocalFile();
+    if (QFileInfo(path).suffix().compare(u"kzd", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedDataFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> path = DroppedDataFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: the source waits for it, and a message box may come.
+    QMetaObject::invokeMethod(
+        this, [this, dropped = *path] { openFromOutside(dropped); }, Qt::QueuedConnection);
 }
 
 void Form1::activated()

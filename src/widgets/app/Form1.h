@@ -7,19 +7,26 @@
 #include "visibility/Visibility.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
+#include <memory>
 #include <optional>
 
+class AlignmentWindow;
+class DataCheckWindow;
 class EntryField;
 class Form2;
 class frmFA;
 class frmFI;
 class frmFK;
 class frmFO;
+class frmFP;
+class PhotoOverlayWindow;
 class frmFX;
 class PictureBox;
 class QAction;
 class QPushButton;
+class VisibilityWindow;
 
 /// What the main window remembers between its commands.
 struct ProgramState {
@@ -68,10 +75,20 @@ public:
     void CheckDataFile();
     /// "書き出し(&X)": writes the last draw as SVG, a Stellarium landscape or horizon CSV.
     void ExportDrawing();
+    /// "写真と重ねる(&P)…": lays the last draw over a photo, in a window of its own beside this one.
+    void OverlayPhoto();
+    /// The photo open dialog, created on first use and kept.
+    frmFP& photoDialog();
+
+    /// A data file named from outside the window (the program's argument, a drop):
+    /// opened as the open dialog's OK opens it, its folder the dialog's.
+    void openFromOutside(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls(QWidget* client);
@@ -85,6 +102,14 @@ private:
     void markPoint(int number);
     /// The analyses need a draw: tells the user when there is none.
     bool refusedWithoutDraw();
+    /// The data check needs a data file: tells the user when none is chosen.
+    bool refusedWithoutDataFile();
+    /// Shows an analysis window beside the picture, in front of the others.
+    static void bringUp(QWidget* window);
+    /// The open analysis windows show the draw just made, or that it stopped.
+    void showDrawInAnalyses();
+    /// Checks the chosen data file into the data check's window; false when the check did not end.
+    [[nodiscard]] bool checkIntoWindow();
     /// The data file at `path` becomes the chosen one, and its viewpoint fills the fields, as an open does.
     void takeDataFile(const QString& path);
     /// What the window does whenever it becomes active again after one of its own windows.
@@ -99,11 +124,18 @@ private:
     frmFX* exportDialog_ = nullptr;
     frmFI* importDialog_ = nullptr;
     frmFK* dataFileSaveDialog_ = nullptr;
+    frmFP* photoDialog_ = nullptr;
+    QPointer<PhotoOverlayWindow> photoOverlayWindow_;  // one at a time, gone once closed
 
     // The last draw, for the inspection and the analyses; none once a draw
     // stopped early, when no point is left to find. A clear keeps it.
-    std::optional<Draw> lastDraw_;
+    // Shared with the analysis windows, which may hold a draw while the next one is made; a right-click marks its points as searched.
+    std::shared_ptr<Draw> lastDraw_;
     double visibilityMargin_m_ = defaultMargin_m;  // as the user last set it
+    // The analysis windows beside the picture, one of each, kept once loaded.
+    VisibilityWindow* visibilityWindow_ = nullptr;
+    AlignmentWindow* alignmentWindow_ = nullptr;
+    DataCheckWindow* dataCheckWindow_ = nullptr;
 
     // The window's controls, by the names the program knows them by.
     EntryField* Text1 = nullptr;  // viewpoint latitude, DD.MMSSs
@@ -126,4 +158,5 @@ private:
     QAction* MNUKS = nullptr;
     QAction* MNUKC = nullptr;
     QAction* MNUKX = nullptr;
+    QAction* MNUKP = nullptr;
 };

@@ -67,6 +67,8 @@ protected:
     /// The type entry chosen in the type list.
     int typeIndex() const;
 
+    /// Lists `directory` as a double-click on it would, when it can be entered.
+    void enterDirectory(const QString& directory) { changeDirectory(directory); }
     /// Selects the whole name text and puts the focus in the name field.
     void backToName();
     /// Accepts `fullPath`, ending the dialog's modal show.

@@ -70,6 +70,14 @@ Form3::Form3(QWidget* parent)
     PlaceWindow(this, outerRect, Border::Fixed);
 }
 
+QSize Form3::minimumSizeHint() const
+{
+    QRect labels;
+    for (const QLabel* label : findChildren<QLabel*>())
+        labels |= QRect(label->mapTo(this, QPoint(0, 0)), label->size());
+    return {labels.right() + 1, labels.bottom() + 1};
+}
+
 void Form3::fill(const PointRecord& point)
 {
     Label2->setText(point.pointName);

@@ -15,6 +15,10 @@ public:
     /// Writes the point's values into the value labels, each in its text form.
     void fill(const PointRecord& point);
 
+    /// What the window needs: its labels whole. The frames' empty lower edges
+    /// may go under a tall title bar, so that the outer size stays as laid out.
+    QSize minimumSizeHint() const override;
+
 private:
     QLabel* Label2 = nullptr;   // name
     QLabel* Label4 = nullptr;   // latitude as written

@@ -15,7 +15,7 @@ FileDialog::Design ExportDesign()
         QStringLiteral("名前を付けて書き出し"),
         1875,
         3825,
-        {QStringLiteral("SVG 画像 (*.SVG)"), QStringLiteral("Stellarium 風景フォルダ"),
+        {QStringLiteral("SVG 画像 (*.SVG)"), QStringLiteral("Stellarium 風景ディレクトリ"),
          QStringLiteral("地平線 CSV (*.CSV)")},
         {},
         {},
@@ -62,7 +62,7 @@ QString frmFX::extensionMessage() const
     case Kind::Svg:
         return QStringLiteral("SVG形式のファイルではありません");
     case Kind::Landscape:
-        return QStringLiteral("書き出すフォルダの名前を入力して下さい");
+        return QStringLiteral("書き出すディレクトリの名前を入力して下さい");
     case Kind::HorizonCsv:
         return QStringLiteral("CSV形式のファイルではありません");
     }
@@ -85,7 +85,7 @@ void frmFX::decide(Found found, const QString& fullPath)
 {
     if (found != Found::Missing) {
         const QString question = kind() == Kind::Landscape
-            ? QStringLiteral("指定されたフォルダにはすでに風景があります。上書きしますか？")
+            ? QStringLiteral("指定されたディレクトリにはすでに風景があります。上書きしますか？")
             : QStringLiteral("指定されたファイルはすでに存在します。上書きしますか？");
         if (!replaceAgreed(question))
             return;

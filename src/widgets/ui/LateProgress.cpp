@@ -35,7 +35,7 @@ bool LateProgress::goesOn(qint64 done, qint64 total)
     if (!dialog_) {
         if (clock_.elapsed() < longTask_ms)
             return true;
-        dialog_ = std::make_unique<QProgressDialog>(label_, QStringLiteral("キャンセル"), 0, progressSteps, parent_);
+        dialog_ = std::make_unique<QProgressDialog>(label_, QStringLiteral("ｷｬﾝｾﾙ"), 0, progressSteps, parent_);
         dialog_->setWindowTitle(title_);
         dialog_->setWindowModality(Qt::ApplicationModal);
         dialog_->setMinimumDuration(0);

@@ -53,6 +53,58 @@ TEST(ParseArguments, UnknownOptionsAndMissingValuesAreWrongCalls)
     }
 }
 
+TEST(ParseArguments, TakesAValueAfterAnEqualsSignAndSeveralPartedByCommas)
+{
+    const QList<Command::OptionSpec> withRepeated
+        = options + QList<Command::OptionSpec>{{QStringLiteral("--terrain"), 1}};
+    const auto parsed = Command::ParseArguments(
+        {QStringLiteral("--viewpoint=-35.1,-139,-5"), QStringLiteral("--zoom=8,6"), QStringLiteral("--terrain=a=b"),
+         QStringLiteral("--terrain"), QStringLiteral("c"), QStringLiteral("--json"), QStringLiteral("x=y")},
+        withRepeated);
+    ASSERT_TRUE(std::holds_alternative<ParsedArguments>(parsed));
+    const auto& p = std::get<ParsedArguments>(parsed);
+    EXPECT_EQ(p.options.value(QStringLiteral("--viewpoint")),
+              (QStringList{QStringLiteral("-35.1"), QStringLiteral("-139"), QStringLiteral("-5")}));
+    EXPECT_EQ(p.value(QStringLiteral("--zoom")), QStringLiteral("8,6")) << "one value is taken whole";
+    EXPECT_EQ(p.values(QStringLiteral("--terrain")), (QStringList{QStringLiteral("a=b"), QStringLiteral("c")}));
+    EXPECT_EQ(p.positional, QStringList{QStringLiteral("x=y")});
+
+    const struct {
+        QString argument;
+        QString message;
+    } wrong[] = {
+        {QStringLiteral("--viewpoint=1,2"),
+         QStringLiteral("--viewpoint には値が 3 つ必要です (コンマで区切って): --viewpoint=1,2")},
+        {QStringLiteral("--json=yes"), QStringLiteral("--json は値を取りません: --json=yes")},
+        {QStringLiteral("--bogus=1"), QStringLiteral("知らないオプションです: --bogus")},
+    };
+    for (const auto& c : wrong) {
+        const auto refused = Command::ParseArguments({c.argument}, options);
+        ASSERT_TRUE(std::holds_alternative<Failure>(refused)) << c.argument.toStdString();
+        EXPECT_EQ(std::get<Failure>(refused).exitCode, Command::exitWrongCall);
+        EXPECT_EQ(std::get<Failure>(refused).message, c.message);
+    }
+}
+
+// The built program, as a user types it: both spellings give the same table.
+TEST(EveryCommand, TakesAnOptionsValueAfterAnEqualsSignAsAfterABlank)
+{
+    const QString takao = QStringLiteral(KZPANO_SAMPLES_DIR "/takao-fuji.kzd");
+    const CommandRun apart
+        = RunBinary(QStringLiteral("kzpano-table"),
+                    {takao, QStringLiteral("--viewpoint"), QStringLiteral("35.37310"), QStringLiteral("139.14370"),
+                     QStringLiteral("800"), QStringLiteral("--zoom"), QStringLiteral("8"),
+                     QStringLiteral("--visibility"), QStringLiteral("--margin"), QStringLiteral("20")});
+    const CommandRun joined
+        = RunBinary(QStringLiteral("kzpano-table"),
+                    {takao, QStringLiteral("--viewpoint=35.37310,139.14370,800"), QStringLiteral("--zoom=8"),
+                     QStringLiteral("--visibility"), QStringLiteral("--margin=20")});
+    EXPECT_EQ(apart.exitCode, Command::exitSuccess) << apart.err.toStdString();
+    EXPECT_EQ(joined.exitCode, Command::exitSuccess) << joined.err.toStdString();
+    EXPECT_EQ(joined.outBytes, apart.outBytes);
+    EXPECT_FALSE(apart.outBytes.isEmpty());
+}
+
 TEST(CommandPreamble, EveryCommandRefusesAWrongCallAlikeInJapanese)
 {
     const std::pair<const char*, Command::CommandFunction> commands[] = {

@@ -46,9 +46,12 @@ CommandRun Finished(QProcess& process, const QString& name)
 
 }  // namespace
 
-CommandRun RunBinary(const QString& name, const QStringList& arguments, const QByteArray& input)
+CommandRun RunBinary(const QString& name, const QStringList& arguments, const QByteArray& input,
+                     const std::optional<QProcessEnvironment>& environment)
 {
     QProcess process;
+    if (environment)
+        process.setProcessEnvironment(*environment);
     process.start(BinaryPath(name), arguments);
     if (!process.waitForStarted(10000)) {
         ADD_FAILURE() << "cannot start " << name.toStdString();

@@ -5,9 +5,11 @@
 #include "command/CommandLine.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -23,8 +25,10 @@ CommandRun RunInProcess(Command::CommandFunction command, const QStringList& arg
                         const QByteArray& input = QByteArray());
 
 /// Runs the built program `name` (kzpano-table, …) with `input` on its
-/// standard input; a program that does not end within a minute fails the test.
-CommandRun RunBinary(const QString& name, const QStringList& arguments, const QByteArray& input = QByteArray());
+/// standard input, in `environment` when one is given; a program that does
+/// not end within a minute fails the test.
+CommandRun RunBinary(const QString& name, const QStringList& arguments, const QByteArray& input = QByteArray(),
+                     const std::optional<QProcessEnvironment>& environment = std::nullopt);
 
 /// The path of the built program `name`.
 QString BinaryPath(const QString& name);

@@ -639,7 +639,10 @@ TEST(ConvertOutOfDataFile, RefusesWhatADrawOfTheFileRefuses)
          {QStringLiteral("--terrain"), QStringLiteral("m.tif")},
          2,
          QStringLiteral("--terrain は --to kzd にだけ")},
-        {{point}, {QStringLiteral("--datum"), QStringLiteral("wgs84")}, 2, QStringLiteral("--datum needs tokyo")},
+        {{point},
+         {QStringLiteral("--datum"), QStringLiteral("wgs84")},
+         2,
+         QStringLiteral("--datum には tokyo を指定して下さい")},
         {{point}, {QStringLiteral("--eye-height"), QStringLiteral("2")}, 2, QStringLiteral("知らないオプションです")},
     };
     for (const auto& c : cases) {

@@ -321,8 +321,8 @@ TEST(ExportCommandBinary, SvgCarriesTheTablesValuesAndRenders)
         reader.readNext();
         if (!reader.isStartElement())
             continue;
-        if (reader.name() == u"title")
-            title = reader.readElementText();
+        if (reader.name() == u"title" && title.isNull())
+            title = reader.readElementText();  // the document's own; each point's follows in its circle
         else if (reader.name() == u"desc")
             description = reader.readElementText();
         if (reader.name() != u"circle")

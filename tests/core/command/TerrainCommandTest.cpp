@@ -234,15 +234,15 @@ TEST_F(TerrainCommands, BadTerrainInputsFailWithOneLineAndNothingWritten)
         {"other datum",
          {QStringLiteral("--terrain"), model, QStringLiteral("--datum"), QStringLiteral("kyoto")},
          2,
-         QStringLiteral("--datum needs tokyo: kyoto")},
+         QStringLiteral("--datum には tokyo を指定して下さい: kyoto")},
         {"eye height without a model",
          {QStringLiteral("--eye-height"), QStringLiteral("2")},
          2,
-         QStringLiteral("--eye-height needs --terrain")},
+         QStringLiteral("--eye-height は --terrain と一緒に指定して下さい")},
         {"negative eye height",
          {QStringLiteral("--terrain"), model, QStringLiteral("--eye-height"), QStringLiteral("-1")},
          2,
-         QStringLiteral("--eye-height needs a number from 0 to 10000")},
+         QStringLiteral("--eye-height には 0～10000 の高さ (m) を指定して下さい")},
     };
     for (const auto& c : cases) {
         for (const Command::CommandFunction command :
@@ -262,7 +262,8 @@ TEST_F(TerrainCommands, BadTerrainInputsFailWithOneLineAndNothingWritten)
     const CommandRun ridgesAlone
         = RunInProcess(Command::RunExportCommand, {data, QStringLiteral("--format"), QStringLiteral("ridges-csv")});
     EXPECT_EQ(ridgesAlone.exitCode, 2);
-    EXPECT_TRUE(ridgesAlone.err.startsWith(QStringLiteral("kzpano-export: ridges-csv には --terrain を指定して下さい")));
+    EXPECT_TRUE(
+        ridgesAlone.err.startsWith(QStringLiteral("kzpano-export: ridges-csv には --terrain を指定して下さい")));
 }
 
 TEST(TerrainOptions, TerrainIsRepeatableAndKeepsItsOrder)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QString ContentOf(const QString& path)
@@ -54,7 +56,7 @@ TEST(UserTextOutput, SvgKeepsEveryNameAndFileNameWithReplacementCharacters)
         QStringLiteral("kzpano-export"),
         {data, QStringLiteral("--format"), QStringLiteral("svg"), QStringLiteral("--labels"), QStringLiteral("all")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    QStringList dataNames, texts;
+    QStringList dataNames, texts, pointTitles;
     QString title;
     QXmlStreamReader svg(run.outBytes);
     while (!svg.atEnd()) {
@@ -63,14 +65,19 @@ TEST(UserTextOutput, SvgKeepsEveryNameAndFileNameWithReplacementCharacters)
         if (svg.attributes().hasAttribute(QStringLiteral("data-name")))
             dataNames << svg.attributes().value(QStringLiteral("data-name")).toString();
         if (svg.name() == u"text")
-            texts << svg.readElementText();
+            texts << svg.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (svg.name() == u"title" && title.isNull())
+            title = svg.readElementText();  // the document's own comes first
         else if (svg.name() == u"title")
-            title = svg.readElementText();
+            pointTitles << svg.readElementText();
     }
     ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
     for (const ControlName& name : ControlNames()) {
         EXPECT_TRUE(dataNames.contains(name.dataFile)) << name.dataFile.toStdString();
         EXPECT_TRUE(texts.contains(name.dataFile)) << name.dataFile.toStdString();
+        EXPECT_TRUE(std::any_of(pointTitles.begin(), pointTitles.end(),
+                                [&](const QString& t) { return t.startsWith(name.dataFile + u'　'); }))
+            << "the title a browser shows over the point: " << name.dataFile.toStdString();
     }
     EXPECT_TRUE(title.contains(QStringLiteral("v\uFFFD.kzd"))) << title.toStdString();
 }

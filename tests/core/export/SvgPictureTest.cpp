@@ -202,4 +202,49 @@ TEST_F(SvgPictureTest, LabelsFollowTheChoiceAndTheDocumentSaysWhatItShows)
     }
 }
 
+// The picture as a figure for a web page: in Japanese, with the window's own captions, and each point
+// saying what it is when the pointer rests on it.
+TEST_F(SvgPictureTest, IsAJapaneseFigureWithTheWindowsCaptionsAndATitlePerPoint)
+{
+    SvgSource source = Source();
+    source.verdicts = ComputeVisibility(draw.points, draw.picture.segments, draw.heights);
+    const QByteArray svg = PanoramaSvg(source);
+    std::map<QString, QString> captions;
+    std::map<int, QString> titles;
+    QString language;
+    QXmlStreamReader reader(svg);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"svg")
+            language = reader.attributes().value(QStringLiteral("xml:lang")).toString();
+        const QString id = reader.attributes().value(QStringLiteral("id")).toString();
+        if (reader.name() == u"text" && id.endsWith(u"-caption"))
+            captions[id] = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (reader.name() == u"circle") {
+            const int number = reader.attributes().value(QStringLiteral("data-number")).toInt();
+            if (reader.readNextStartElement() && reader.name() == u"title")
+                titles[number] = reader.readElementText();
+        }
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(language, u"ja");
+    EXPECT_EQ(captions[QStringLiteral("azimuth-caption")].toUtf8(), QStringLiteral("方　位（度）").toUtf8());
+    EXPECT_EQ(captions[QStringLiteral("height-caption")].toUtf8(), QStringLiteral("見掛けの高さ ｍ").toUtf8());
+    EXPECT_EQ(titles.size(), 6u) << "one per drawn point";
+    const PointRecord& p = draw.points[101];
+    std::optional<Verdict> verdict;
+    for (const PointVisibility& v : source.verdicts)
+        if (v.number == 101)
+            verdict = v.verdict;
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(titles[101],
+              QStringLiteral("尾根２　標高 750 m　距離 %1 km　").arg(p.distanceKm, 0, 'f', 1) + VerdictWord(*verdict));
+
+    // Without verdicts asked for, the title says none.
+    const QByteArray unjudged = PanoramaSvg(Source());
+    EXPECT_TRUE(unjudged.contains(
+        QStringLiteral("<title>尾根２　標高 750 m　距離 %1 km</title>").arg(p.distanceKm, 0, 'f', 1).toUtf8()));
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // The SVG export drawn by a real SVG renderer against the bitmap the window
 // saves: the same lines on the same pixels.
 
-#include "painting/PanoramaPainter.h"
+#include "export/SvgPicture.h"
 #include "layout/PictureLayout.h"
+#include "painting/PanoramaPainter.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
@@ -55,7 +56,10 @@ Rendering Render(const QString& sample, int16_t zoomCode)
                       << rsvg.readAllStandardError().toStdString();
         return r;
     }
-    r.svg = QImage(png).convertToFormat(QImage::Format_RGB32);
+    // The figure around the picture holds the window's captions: the drawing area lies where the window has it.
+    const QImage figure(png);
+    EXPECT_EQ(figure.size(), QSize(svgPictureLeft_px + 466, svgPictureTop_px + 333));
+    r.svg = figure.copy(svgPictureLeft_px, svgPictureTop_px, 466, 333).convertToFormat(QImage::Format_RGB32);
     return r;
 }
 

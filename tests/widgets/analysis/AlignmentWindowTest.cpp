@@ -9,7 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QLineEdit>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QRadioButton>
@@ -54,8 +54,8 @@ void Fill(AlignmentWindow* shown, const Search& s)
         Find<QSpinBox>(shown, "spnYear")->setValue(*s.year);
         Find<QRadioButton>(shown, "optYear")->setChecked(true);
     } else {
-        Find<QDateEdit>(shown, "dtFrom")->setDate(s.from);
-        Find<QDateEdit>(shown, "dtTo")->setDate(s.to);
+        Find<QLineEdit>(shown, "txtFrom")->setText(s.from.toString(Qt::ISODate));
+        Find<QLineEdit>(shown, "txtTo")->setText(s.to.toString(Qt::ISODate));
         Find<QRadioButton>(shown, "optRange")->setChecked(true);
     }
     Find<QComboBox>(shown, "cboBody")->setCurrentIndex(s.bodyEntry);
@@ -90,7 +90,7 @@ TEST_F(AlignmentWindowTest, ListsTheCrossingsKzpanoAlignFindsForEachSearch)
     inWindow<AlignmentWindow>("MNUKS", [&](AlignmentWindow* shown) {
         EXPECT_EQ(Find<QComboBox>(shown, "cboTarget")->currentText(), QStringLiteral("6 剣ヶ峰"))
             << "the highest target comes first";
-        auto* list = Find<ListTable>(shown, "lstCrossings");
+        auto* list = Find<AnalysisList>(shown, "lstCrossings");
         for (const Search& s : searches) {
             SCOPED_TRACE(s.commandOptions.join(u' ').toStdString());
             Fill(shown, s);
@@ -150,7 +150,7 @@ TEST_F(AlignmentWindowTest, RefusesAnEndBeforeTheStartAndARangeOfAHundredYears)
             Find<QPushButton>(shown, "cmdSearch")->click();
             EXPECT_EQ(refusal.text, QString::fromUtf16(c.message));
             EXPECT_EQ(refusal.title, QStringLiteral("エラーメッセージ"));
-            EXPECT_EQ(Find<ListTable>(shown, "lstCrossings")->rowCount(), 0) << "nothing searched";
+            EXPECT_EQ(Find<AnalysisList>(shown, "lstCrossings")->shownRows(), 0) << "nothing searched";
         }
     });
 }
@@ -172,7 +172,7 @@ TEST_F(AlignmentWindowTest, RefusesAViewpointBeyondTheStandardAtmosphereAsTheCom
             AnswerNextMessage(refusal);
             Find<QPushButton>(shown, "cmdSearch")->click();
             EXPECT_EQ(QStringLiteral("kzpano-align: ") + refusal.text + u'\n', command.err) << elevation;
-            EXPECT_EQ(Find<ListTable>(shown, "lstCrossings")->rowCount(), 0) << "nothing searched";
+            EXPECT_EQ(Find<AnalysisList>(shown, "lstCrossings")->shownRows(), 0) << "nothing searched";
         });
         EXPECT_TRUE(came) << elevation;
     }
@@ -217,20 +217,98 @@ TEST_F(AlignmentWindowTest, ALongSearchShowsItsProgressAndItsCancelKeepsWhatWasF
         ASSERT_TRUE(seen->shown) << "a century's search shows its progress";
         EXPECT_EQ(seen->title, QStringLiteral("太陽・月の重なり"));
         EXPECT_EQ(seen->label, QStringLiteral("太陽と月の位置を計算しています"));
-        EXPECT_EQ(seen->cancel, QStringLiteral("キャンセル"));
+        EXPECT_EQ(seen->cancel, QStringLiteral("ｷｬﾝｾﾙ"));
         EXPECT_TRUE(shown->isVisible()) << "the window stays";
         EXPECT_TRUE(Find<QLabel>(shown, "lblStatus")->text().startsWith(QStringLiteral("検索を中止しました")));
-        const QStringList dates = ColumnOf(Find<ListTable>(shown, "lstCrossings"), Date);
+        const QStringList dates = ColumnOf(Find<AnalysisList>(shown, "lstCrossings"), Date);
         ASSERT_FALSE(dates.isEmpty()) << "what was found before the cancel is listed";
         EXPECT_LT(dates.last(), QStringLiteral("1990-01-01")) << "the search stopped long before its end";
 
         // The window searches again as before.
         Fill(shown, {6, std::nullopt, QDate(2026, 12, 16), QDate(2026, 12, 27), 0, 1, {}});
         Find<QPushButton>(shown, "cmdSearch")->click();
-        EXPECT_EQ(Find<ListTable>(shown, "lstCrossings")->rowCount(), 12);
+        EXPECT_EQ(Find<AnalysisList>(shown, "lstCrossings")->shownRows(), 12);
     });
     seen->stopWaiting = true;  // a dialog that never came must not be cancelled in a later test
     EXPECT_TRUE(focusBackIn("Text1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlignmentWindowTest, ADateIsTakenAsItIsTypedInOneTabStopEach)
+{
+    drawSample(takao);
+    auto* shown = shownAfter<AlignmentWindow>("MNUKS");
+    ASSERT_NE(shown, nullptr);
+    auto* from = Find<QLineEdit>(shown, "txtFrom");
+    auto* to = Find<QLineEdit>(shown, "txtTo");
+    const struct {
+        const char* typed;
+        const char* taken;
+    } cases[] = {
+        {"20000101", "2000-01-01"},    // the digits alone
+        {"2000-01-01", "2000-01-01"},  // with the hyphens typed too
+        {"21001231", "2100-12-31"},    // a year past this one, as typed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (QLineEdit* field : {from, to}) {
+            field->setFocus(Qt::TabFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(field->text(), QString::fromLatin1(c.taken));
+        }
+    }
+    EXPECT_TRUE(Find<QRadioButton>(shown, "optRange")->isChecked()) << "typing a date chooses the dates";
+
+    // One Tab stop each: from the start date to the end date, then on to the body.
+    from->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(from, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), to);
+    QTest::keyClick(to, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Find<QComboBox>(shown, "cboBody"));
+
+    // Searched as typed: a fortnight of sunsets on 剣ヶ峰, as kzpano-align lists them.
+    from->setText(QStringLiteral("2026-12-16"));
+    to->setText(QStringLiteral("2026-12-27"));
+    Find<QComboBox>(shown, "cboBody")->setCurrentIndex(0);
+    Find<QComboBox>(shown, "cboEvent")->setCurrentIndex(1);
+    Find<QPushButton>(shown, "cmdSearch")->click();
+    EXPECT_EQ(Find<AnalysisList>(shown, "lstCrossings")->shownRows(), 12);
+    shown->close();
+}
+
+TEST_F(AlignmentWindowTest, ADateThatIsNoneOrOutsideTheRangeIsRefusedAndNothingIsSearched)
+{
+    drawSample(takao);
+    const QString refusal = QStringLiteral("日付は 0100-01-01～9999-12-31 の範囲で、年-月-日の形に入れて下さい");
+    const struct {
+        const char* from;
+        const char* to;
+        const char* refusedIn;
+    } cases[] = {
+        {"0099-12-31", "2026-01-01", "txtFrom"},  // before the first year
+        {"2026-02-30", "2026-03-01", "txtFrom"},  // no such day
+        {"2026-01-01", "2026-13-01", "txtTo"},    // no such month
+        {"2026-01-01", "2026-01", "txtTo"},       // not typed to its end
+    };
+    inWindow<AlignmentWindow>("MNUKS", [&](AlignmentWindow* shown) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.from) + " " + c.to);
+            Find<QLineEdit>(shown, "txtFrom")->setText(QString::fromLatin1(c.from));
+            Find<QLineEdit>(shown, "txtTo")->setText(QString::fromLatin1(c.to));
+            Find<QRadioButton>(shown, "optRange")->setChecked(true);
+            SeenMessage seen;
+            AnswerNextMessage(seen);
+            Find<QPushButton>(shown, "cmdSearch")->click();
+            EXPECT_EQ(seen.text, refusal);
+            EXPECT_EQ(seen.title, QStringLiteral("エラーメッセージ"));
+            EXPECT_EQ(Find<AnalysisList>(shown, "lstCrossings")->shownRows(), 0) << "nothing searched";
+            EXPECT_EQ(shown->focusWidget(), Find<QLineEdit>(shown, c.refusedIn)) << "back in the field";
+        }
+    });
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #pragma once
 // The analysis windows as a user meets them: over a drawn sample, each
-// window worked in while it is up, its list read back as texts.
+// window worked in while it is up beside the main one, its list read back as texts.
 
 #include "app/MainWindowTesting.h"
 
-#include "ui/ListTable.h"
+#include "analysis/AnalysisList.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -27,37 +27,40 @@ protected:
     /// closes the window afterwards when it is still open. False when no such window came.
     template <typename Window> bool inWindow(const char* item, const std::function<void(Window*)>& user)
     {
-        bool came = false;
-        WhenModalShows([&](QWidget* modal) {
-            auto* shown = qobject_cast<Window*>(modal);
-            if (shown) {
-                came = true;
-                user(shown);
-            }
-            if (modal->isVisible())
-                modal->close();
-        });
+        Window* shown = shownAfter<Window>(item);
+        if (!shown)
+            return false;
+        user(shown);
+        if (shown->isVisible())
+            shown->close();
+        return true;
+    }
+
+    /// Runs the menu item and gives its window once it is up, left open; none when none came.
+    template <typename Window> Window* shownAfter(const char* item)
+    {
         trigger(item);
-        if (!came)
-            CancelPendingAnswers();  // the answer must not take a later window
-        return came;
+        auto* shown = window->findChild<Window*>();
+        if (!shown || !shown->isVisible() || !QTest::qWaitForWindowExposed(shown))
+            return nullptr;
+        return shown;
     }
 
     /// The cells of every row of a list, in the order shown.
-    static QList<QStringList> RowsOf(const ListTable* list)
+    static QList<QStringList> RowsOf(const AnalysisList* list)
     {
         QList<QStringList> rows;
-        for (int r = 0; r < list->rowCount(); ++r) {
+        for (int r = 0; r < list->shownRows(); ++r) {
             QStringList cells;
-            for (int c = 0; c < list->columnCount(); ++c)
-                cells << (list->item(r, c) ? list->item(r, c)->text() : QString());
+            for (int c = 0; c < list->model()->columnCount(); ++c)
+                cells << list->textAt(r, c);
             rows << cells;
         }
         return rows;
     }
 
     /// The cells of one column, in the order shown.
-    static QStringList ColumnOf(const ListTable* list, int column)
+    static QStringList ColumnOf(const AnalysisList* list, int column)
     {
         QStringList cells;
         for (const QStringList& row : RowsOf(list))
@@ -66,7 +69,7 @@ protected:
     }
 
     /// Clicks the header of a list's column, as a user sorts by it.
-    static void ClickHeader(ListTable* list, int column)
+    static void ClickHeader(AnalysisList* list, int column)
     {
         QHeaderView* header = list->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,

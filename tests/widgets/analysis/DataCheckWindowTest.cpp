@@ -6,10 +6,13 @@
 #include "analysis/DataCheckWindow.h"
 #include "command/CommandTesting.h"
 
+#include <QDir>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -69,10 +72,10 @@ TEST_F(DataCheckWindowTest, ListsWhatKzpanoLintFindsWithTheViewpointTheNextDrawW
         }
 
         const bool came = inWindow<DataCheckWindow>("MNUKC", [&](DataCheckWindow* shown) {
-            EXPECT_EQ(Find<QLabel>(shown, "lblFile")->text(), QStringLiteral("データファイル: ") + path);
+            EXPECT_EQ(Find<QLabel>(shown, "lblFile")->text(), QStringLiteral("データファイル：") + path);
             EXPECT_TRUE(
                 Find<QLabel>(shown, "lblSummary")->text().startsWith(QStringLiteral("%1 件").arg(expected.size())));
-            const QList<QStringList> rows = RowsOf(Find<ListTable>(shown, "lstFindings"));
+            const QList<QStringList> rows = RowsOf(Find<AnalysisList>(shown, "lstFindings"));
             ASSERT_EQ(rows.size(), expected.size());
             for (int i = 0; i < rows.size(); ++i) {
                 const QJsonObject e = expected[i].toObject();
@@ -101,10 +104,10 @@ TEST_F(DataCheckWindowTest, ListsTheFirstTenThousandFindingsAndCountsTheRest)
     const bool came = inWindow<DataCheckWindow>("MNUKC", [&](DataCheckWindow* shown) {
         EXPECT_EQ(Find<QLabel>(shown, "lblSummary")->text(),
                   QStringLiteral("10006 件（エラー 10005、警告 1、注記 0）　最初の 10000 件を示します（ほか 6 件）"));
-        auto* list = Find<ListTable>(shown, "lstFindings");
-        ASSERT_EQ(list->rowCount(), 10000);
-        EXPECT_EQ(list->item(0, Code)->text(), QStringLiteral("KZ130"));
-        EXPECT_EQ(list->item(9999, Line)->text(), QStringLiteral("10001")) << "the first ones, in order";
+        auto* list = Find<AnalysisList>(shown, "lstFindings");
+        ASSERT_EQ(list->shownRows(), 10000);
+        EXPECT_EQ(list->textAt(0, Code), QStringLiteral("KZ130"));
+        EXPECT_EQ(list->textAt(9999, Line), QStringLiteral("10001")) << "the first ones, in order";
     });
     EXPECT_TRUE(came);
 }
@@ -114,12 +117,12 @@ TEST_F(DataCheckWindowTest, DoubleClickingAFindingShowsItsLineWithTheColumnMarke
     openData(QStringLiteral("broken.kzd"), brokenLines);
     ASSERT_TRUE(focusBackIn("Text1"));
     inWindow<DataCheckWindow>("MNUKC", [&](DataCheckWindow* shown) {
-        auto* list = Find<ListTable>(shown, "lstFindings");
+        auto* list = Find<AnalysisList>(shown, "lstFindings");
         const int row = int(ColumnOf(list, Code).indexOf(QStringLiteral("KZ101")));  // 10:16, the seconds of 139.04783
         ASSERT_GE(row, 0);
-        ASSERT_EQ(list->item(row, Line)->text(), QStringLiteral("10"));
-        ASSERT_EQ(list->item(row, ColumnColumn)->text(), QStringLiteral("16"));
-        const QRect cell = list->visualItemRect(list->item(row, Message));
+        ASSERT_EQ(list->textAt(row, Line), QStringLiteral("10"));
+        ASSERT_EQ(list->textAt(row, ColumnColumn), QStringLiteral("16"));
+        const QRect cell = list->visualRect(list->model()->index(row, Message));
         // As the platform sends a double-click: press, release, the double-click, release.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
@@ -128,7 +131,7 @@ TEST_F(DataCheckWindowTest, DoubleClickingAFindingShowsItsLineWithTheColumnMarke
         const QTextDocument* shownLine = Find<QTextEdit>(shown, "txtLine")->document();
         ASSERT_EQ(shownLine->blockCount(), 3);
         EXPECT_TRUE(shownLine->findBlockByNumber(0).text().startsWith(QStringLiteral("10 行目 16 桁")));
-        EXPECT_EQ(shownLine->findBlockByNumber(1).text(), list->item(row, Message)->text());
+        EXPECT_EQ(shownLine->findBlockByNumber(1).text(), list->textAt(row, Message));
         const QTextBlock line = shownLine->findBlockByNumber(2);
         EXPECT_EQ(line.text(), brokenLines[9]);
         // Which characters carry the mark: exactly the 16th, the "1" of 139.04783.
@@ -160,11 +163,68 @@ TEST_F(DataCheckWindowTest, ShowsEachControlOfAQuotedNameAsOneReplacementCharact
     open(QStringLiteral("names.kzd"));
     ASSERT_TRUE(focusBackIn("Text1"));
     const bool came = inWindow<DataCheckWindow>("MNUKC", [&](DataCheckWindow* shown) {
-        const QString messages = ColumnOf(Find<ListTable>(shown, "lstFindings"), Message).join(u'\n');
+        const QString messages = ColumnOf(Find<AnalysisList>(shown, "lstFindings"), Message).join(u'\n');
         for (const ControlName& name : ControlNames())
             EXPECT_TRUE(messages.contains(u'「' + name.dataFile + u'」')) << name.terminal.toStdString();
     });
     EXPECT_TRUE(came);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataCheckWindowTest, ALongMessageWrapsInTheListAndInTheLineShownNothingIsCut)
+{
+    // A name long enough that its finding's message takes more than one line of the list.
+    QStringList lines = brokenLines;
+    lines << QStringLiteral("%1 35.2000 139.1000 x &500").arg(QString(40, u'山'));
+    openData(QStringLiteral("long.kzd"), lines);
+    ASSERT_TRUE(focusBackIn("Text1"));
+    inWindow<DataCheckWindow>("MNUKC", [&](DataCheckWindow* shown) {
+        auto* list = Find<AnalysisList>(shown, "lstFindings");
+        const int oneLine = list->verticalHeader()->defaultSectionSize();
+        int wrapped = -1;
+        for (int row = 0; row < list->shownRows(); ++row) {
+            const QString message = list->textAt(row, Message);
+            const int needed = list->fontMetrics()
+                                   .boundingRect(QRect(0, 0, list->columnWidth(Message) - 8, 100000),
+                                                 Qt::TextWordWrap, message)
+                                   .height();
+            EXPECT_GE(list->rowHeight(row), needed) << message.toStdString();
+            if (needed > oneLine)
+                wrapped = row;
+        }
+        ASSERT_GE(wrapped, 0) << "a message that wraps";
+        EXPECT_GT(list->rowHeight(wrapped), oneLine);
+
+        // The row keeps its height when a sort moves it.
+        const QString message = list->textAt(wrapped, Message);
+        ClickHeader(list, Message);
+        const int moved = int(ColumnOf(list, Message).indexOf(message));
+        EXPECT_EQ(list->rowHeight(moved), list->rowHeight(wrapped == moved ? wrapped : moved));
+        EXPECT_GT(list->rowHeight(moved), oneLine);
+
+        list->setCurrentIndex(list->model()->index(moved, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        auto* pane = Find<QTextEdit>(shown, "txtLine");
+        EXPECT_EQ(pane->document()->findBlockByNumber(1).text(), message);
+        EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0) << "the pane wraps instead of running off";
+    });
+}
+
+TEST_F(DataCheckWindowTest, ThePathIsShownCleaned)
+{
+    openData(QStringLiteral("broken.kzd"), brokenLines);
+    ASSERT_TRUE(focusBackIn("Text1"));
+    // Chosen by a path with a detour, as the open dialog may hand it on.
+    QDir(files.path(QString())).mkdir(QStringLiteral("sub"));
+    open(QStringLiteral("sub/../broken.kzd"));
+    ASSERT_TRUE(focusBackIn("Text1"));
+    inWindow<DataCheckWindow>("MNUKC", [&](DataCheckWindow* shown) {
+        EXPECT_EQ(Find<QLabel>(shown, "lblFile")->text(),
+                  QStringLiteral("データファイル：") + QDir::cleanPath(files.path(QStringLiteral("broken.kzd"))));
+    });
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "analysis/VisibilityWindow.h"
 #include "command/CommandTesting.h"
 #include "export/DrawExport.h"
-#include "ui/ListTable.h"
+#include "analysis/AnalysisList.h"
 
 #include <QXmlStreamReader>
 
@@ -70,13 +70,14 @@ TEST_P(PointNames, AreShownAlikeInTheCsvTheSvgTheGazetteerAndTheVisibilityWindow
                     || line.endsWith(QStringLiteral(" | ") + QString::fromUtf16(GetParam().gazetteerName));
     EXPECT_TRUE(inGazetteer);
 
-    VisibilityWindow window(nullptr, draw, defaultMargin_m);
-    const auto* list = window.findChild<ListTable*>(QStringLiteral("lstPoints"));
+    VisibilityWindow window(nullptr, defaultMargin_m);
+    window.showDraw(std::make_shared<const Draw>(draw));
+    const auto* list = window.findChild<AnalysisList*>(QStringLiteral("lstPoints"));
     ASSERT_TRUE(list);
     std::optional<QString> listed;
-    for (int row = 0; row < list->rowCount(); ++row)
-        if (list->item(row, 0) && list->item(row, 0)->text() == u"0")
-            listed = list->item(row, 1)->text();
+    for (int row = 0; row < list->shownRows(); ++row)
+        if (list->textAt(row, 0) == u"0")
+            listed = list->textAt(row, 1);
     EXPECT_EQ(listed, shown());
 }
 

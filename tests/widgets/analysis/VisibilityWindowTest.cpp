@@ -79,7 +79,7 @@ TEST_F(VisibilityWindowTest, ListsWhatKzpanoTableJudgesAtEachMarginAndKeepsTheMa
     drawSample(takao);
     const char* margins[] = {"10", "0", "100"};  // the first as the window opens
     const bool came = inWindow<VisibilityWindow>("MNUKV", [&](VisibilityWindow* shown) {
-        auto* list = Find<ListTable>(shown, "lstPoints");
+        auto* list = Find<AnalysisList>(shown, "lstPoints");
         for (const char* margin : margins) {
             SCOPED_TRACE(margin);
             Find<EntryField>(shown, "txtMargin")->setText(QString::fromLatin1(margin));
@@ -120,7 +120,7 @@ TEST_F(VisibilityWindowTest, AMarginThatIsNoMarginLeavesTheListAsItWas)
     } cases[] = {{"", false}, {"-5", true}, {"2000000", true}, {"abc", false}};
     inWindow<VisibilityWindow>("MNUKV", [&](VisibilityWindow* shown) {
         auto* margin = Find<EntryField>(shown, "txtMargin");
-        auto* list = Find<ListTable>(shown, "lstPoints");
+        auto* list = Find<AnalysisList>(shown, "lstPoints");
         margin->setText(QStringLiteral("100"));
         const QStringList judged = ColumnOf(list, VerdictColumn);
         ASSERT_EQ(judged.count(QStringLiteral("ぎりぎり")), 4) << "as kzpano-table --margin 100";
@@ -153,7 +153,7 @@ TEST_F(VisibilityWindowTest, OpensWithTheTargetsFirstAndSortsByAColumnEachWayWit
 {
     drawSample(takao);
     inWindow<VisibilityWindow>("MNUKV", [&](VisibilityWindow* shown) {
-        auto* list = Find<ListTable>(shown, "lstPoints");
+        auto* list = Find<AnalysisList>(shown, "lstPoints");
         auto number = [](const QString& c) { return c.toDouble(); };
         const QStringList numbers = ColumnOf(list, Number);
         EXPECT_TRUE(InOrder(numbers, number, true));
@@ -209,10 +209,10 @@ TEST_F(VisibilityWindowTest, ChoosingARowRingsItsPointOnTheScreenButNeverInTheIm
         EXPECT_EQ(picture(), drawn) << when << ": the image holds only what was drawn";
     };
     inWindow<VisibilityWindow>("MNUKV", [&](VisibilityWindow* shown) {
-        auto* list = Find<ListTable>(shown, "lstPoints");
+        auto* list = Find<AnalysisList>(shown, "lstPoints");
         const int row = int(ColumnOf(list, Number).indexOf(QStringLiteral("6")));
         ASSERT_GE(row, 0);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row, Name)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, Name)).center());
         expectRingAroundTheSummit("while the window is up");
     });
     expectRingAroundTheSummit("after the window has closed");
@@ -225,11 +225,105 @@ TEST_F(VisibilityWindowTest, ChoosingARowRingsItsPointOnTheScreenButNeverInTheIm
     for (const auto& [what, item] : removers) {
         SCOPED_TRACE(what);
         inWindow<VisibilityWindow>("MNUKV",
-                                   [&](VisibilityWindow* shown) { Find<ListTable>(shown, "lstPoints")->choose(6); });
+                                   [&](VisibilityWindow* shown) { Find<AnalysisList>(shown, "lstPoints")->choose(6); });
         ASSERT_FALSE(BluePixels(shownPicture()).isEmpty());
         trigger(item);
         EXPECT_TRUE(BluePixels(shownPicture()).isEmpty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the row shown at `row` lies within the list's viewport.
+bool RowInView(const AnalysisList* list, int row)
+{
+    return list->viewport()->rect().intersects(list->visualRect(list->model()->index(row, 0)));
+}
+
+TEST_F(VisibilityWindowTest, CtrlShiftArrowsChooseTheSortColumnAndOrderAndTheChosenRowStaysInView)
+{
+    drawSample(takao);
+    auto* shown = shownAfter<VisibilityWindow>("MNUKV");
+    ASSERT_NE(shown, nullptr);
+    auto* list = Find<AnalysisList>(shown, "lstPoints");
+    list->choose(103);  // an obstacle, below the targets
+    auto number = [](const QString& c) { return c.toDouble(); };
+    const struct {
+        Qt::Key key;
+        Column column;
+        bool ascending;
+    } steps[] = {
+        {Qt::Key_Down, Number, false},  // the order, the column stays
+        {Qt::Key_Right, Name, false},   // the next column, the order stays
+        {Qt::Key_Right, Azimuth, false},
+        {Qt::Key_Up, Azimuth, true},
+        {Qt::Key_Left, Name, true},
+        {Qt::Key_Left, Number, true},
+        {Qt::Key_Left, Number, true},  // no column before the first
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(int(step.column));
+        QTest::keyClick(list, step.key, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(list->horizontalHeader()->sortIndicatorSection(), step.column);
+        EXPECT_EQ(list->horizontalHeader()->sortIndicatorOrder(),
+                  step.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        if (step.column != Name) {  // names sort as texts; their order is the list's own
+            EXPECT_TRUE(InOrder(ColumnOf(list, step.column), number, step.ascending));
+        }
+        EXPECT_EQ(list->chosenKey(), 103) << "the chosen row stays chosen";
+        const int row = int(ColumnOf(list, Number).indexOf(QStringLiteral("103")));
+        EXPECT_TRUE(RowInView(list, row)) << "and in view";
+    }
+    // A header's click keeps it in view too.
+    ClickHeader(list, Clearance);
+    EXPECT_TRUE(RowInView(list, int(ColumnOf(list, Number).indexOf(QStringLiteral("103")))));
+}
+
+TEST_F(VisibilityWindowTest, TheRowShownChosenIsTheRowRingedAtOpeningAndAfterAReopen)
+{
+    drawSample(takao);
+    const QStringList first = CommandRows(QStringLiteral("10")).value(QStringLiteral("0"));
+    ASSERT_FALSE(first.isEmpty());
+    auto* shown = shownAfter<VisibilityWindow>("MNUKV");
+    ASSERT_NE(shown, nullptr);
+    auto* list = Find<AnalysisList>(shown, "lstPoints");
+    EXPECT_EQ(list->chosenKey(), 0) << "the first row shows chosen";
+    const QList<QPoint> ring = BluePixels(shownPicture());
+    ASSERT_FALSE(ring.isEmpty()) << "and its point is ringed";
+    const QPoint centre(Pixels(first[9].toInt()) + 1, Pixels(first[10].toInt()) + 1);
+    for (const QPoint& p : ring)
+        EXPECT_LE(std::hypot(p.x() - centre.x(), p.y() - centre.y()), 7);
+
+    list->choose(6);
+    shown->close();
+    trigger("MNUFX");  // the clear takes the ring away
+    ASSERT_TRUE(BluePixels(shownPicture()).isEmpty());
+    auto* again = shownAfter<VisibilityWindow>("MNUKV");
+    ASSERT_EQ(again, shown);
+    EXPECT_EQ(list->chosenKey(), 6) << "the chosen row survives the reopen";
+    EXPECT_FALSE(BluePixels(shownPicture()).isEmpty()) << "and is ringed again";
+}
+
+TEST_F(VisibilityWindowTest, APointOutsideTheZoomedPictureIsSaidInTheStatusLine)
+{
+    drawSample(takao);
+    QTest::mouseClick(button("Command8"), Qt::LeftButton);  // twice the size: the picture shows a part
+    auto* shown = shownAfter<VisibilityWindow>("MNUKV");
+    ASSERT_NE(shown, nullptr);
+    auto* list = Find<AnalysisList>(shown, "lstPoints");
+    auto* status = Find<QLabel>(shown, "lblSummary");
+    int outside = 0, inside = 0;
+    for (int row = 0; row < list->shownRows(); ++row) {
+        const int number = list->keyAt(row);
+        list->choose(number);
+        const bool saysOutside = status->text() == QStringLiteral("点 %1 は拡大した画像の外にあります").arg(number);
+        EXPECT_EQ(BluePixels(shownPicture()).isEmpty(), saysOutside) << number;
+        (saysOutside ? outside : inside)++;
+    }
+    EXPECT_GT(outside, 0);
+    EXPECT_GT(inside, 0);
 }
 
 }  // namespace

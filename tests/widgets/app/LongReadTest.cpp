@@ -108,7 +108,7 @@ TEST_F(LongReadTest, ShowsItsProgressAndCancellingLeavesTheWindowAsAfterARefused
     window->DrawPanorama();
 
     EXPECT_EQ(label, QStringLiteral("データファイルを読み込んでいます"));
-    EXPECT_EQ(cancelCaption, QStringLiteral("キャンセル"));
+    EXPECT_EQ(cancelCaption, QStringLiteral("ｷｬﾝｾﾙ"));
     EXPECT_TRUE(focusBackIn("Text1"));
     EXPECT_EQ(unexpected, QString());
     EXPECT_EQ(picture(), drawn) << "the picture stays";

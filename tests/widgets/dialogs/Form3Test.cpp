@@ -1,5 +1,7 @@
 #include "dialogs/Form3.h"
 
+#include "ui/WindowFrame.h"
+
 #include "FindControl.h"
 #include "ModalAnswer.h"
 #include "QStringPrinter.h"
@@ -73,6 +75,19 @@ TEST(Form3, FillingAgainReplacesEveryValue)
     EXPECT_EQ(Find<QLabel>(&window, "Label10")->text(), QStringLiteral("."));
     EXPECT_EQ(Find<QLabel>(&window, "Label12")->text(), QString());
     EXPECT_EQ(Find<QLabel>(&window, "Label14")->text(), QString());
+}
+
+TEST(Form3, KeepsItsLaidOutOuterSizeUnderTheTitleBarsOfCommonFrames)
+{
+    const Form3 window(nullptr);
+    // Without a hint of its own the window would need its frames whole, 284 pixels down.
+    ASSERT_TRUE(window.minimumSizeHint().isValid());
+    const QSize outer(242, 299);  // 3630 × 4485 twips
+    // No frame, thin ones, and a title bar as tall as the labels allow: only the frames' empty edges go under it.
+    for (const QSize frame : {QSize(0, 0), QSize(2, 20), QSize(2, 24), QSize(4, 28)}) {
+        const QSize client = ClientSizeFor(outer, frame, window.minimumSizeHint(), 14);
+        EXPECT_EQ(client + frame, outer) << frame.width() << "×" << frame.height();
+    }
 }
 
 TEST(Form3, OnlyItsCloseCommandEndsIt)
