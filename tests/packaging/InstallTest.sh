@@ -65,8 +65,8 @@ case $table in
   *) fail "the installed kzpano-table printed no table" ;;
 esac
 
-# kzpano loads its import module at run time from below the prefix.
-[ -n "$(find "$prefix/lib"* -name 'kzpano-import.*' -print -quit 2>/dev/null)" ] || fail "the import module is not installed"
+# kzpano loads its module of GDAL and Exiv2 at run time from below the prefix.
+[ -n "$(find "$prefix/lib"* -name 'kzpano-field.*' -print -quit 2>/dev/null)" ] || fail "the module of GDAL and Exiv2 is not installed"
 
 [ -f "$share/doc/kzpano/copyright" ] || fail "no copyright file"
 

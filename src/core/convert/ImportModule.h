@@ -1,8 +1,7 @@
 #pragma once
-// The import of another program's points for a program that seldom imports:
-// GDAL, and the many libraries it brings, are loaded with the import module
-// on the first import instead of at start-up. The commands call
-// ReadSourcePoints directly; the module calls the same function.
+// The import of another program's points for the window: GDAL is loaded with
+// the module on the first import. The commands call ReadSourcePoints directly;
+// the module calls the same function.
 
 #include "convert/PointImport.h"
 
@@ -17,8 +16,6 @@ using SourcePointsRead = std::variant<std::vector<SourcePoint>, ConvertFailure>;
 using ReadSourcePointsEntry = void (*)(const QString& path, const ImportOptions& options, SourcePointsRead* read);
 inline constexpr char readSourcePointsEntryName[] = "kzpano_read_source_points";
 
-/// As ReadSourcePoints(path, options), through the import module, loaded on
-/// the first call: from the folder KZPANO_MODULE_DIR names when it is set,
-/// else beside the program, else where the install puts it. A failure naming
-/// the module when it cannot be loaded.
+/// As ReadSourcePoints(path, options), through the module of io/FieldModule.h;
+/// a failure naming the module when it cannot be loaded.
 [[nodiscard]] SourcePointsRead ReadSourcePointsOnDemand(const QString& path, const ImportOptions& options = {});
