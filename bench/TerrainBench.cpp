@@ -1,6 +1,7 @@
 // The terrain skyline over the generated 1″ model of 2° × 2° from its middle:
 // 100 km, 0.05° steps, the full circle. Budget: 1.5 s on one core with the
-// reading, 0.4 s on all cores, 0.2 s for a second skyline of the opened model.
+// reading, 0.4 s on all cores, 0.2 s for a second skyline of the opened model;
+// a window's redraw of 466 picture columns, 0.1 s.
 
 #include "GeneratedTerrain.h"
 
@@ -43,7 +44,8 @@ void BM_TerrainSkyline(benchmark::State& state)
 {
     TerrainView view = benchView;
     view.threads = int(state.range(0));
-    bench::TerrainModelPath();  // written once, before any timing; the other benchmarks never wait for it
+    // The model is written once, before the clock runs: only opening and reading it are timed.
+    (void)bench::TerrainModelPath();
     for (auto _ : state) {
         auto model = OpenBenchModel(state);
         if (!model)
@@ -68,5 +70,25 @@ void BM_TerrainSkylineAgain(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TerrainSkylineAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A redraw's terrain in the window from a model already read: one ray per pixel
+// column of the picture at its widest, 3.5° over 466 columns.
+void BM_TerrainPictureColumns(benchmark::State& state)
+{
+    auto model = OpenBenchModel(state);
+    if (!model)
+        return;
+    TerrainView view = benchView;
+    view.fromAzimuth_deg = 180;
+    view.span_deg = 3.5;
+    view.step_deg = 3.5 / 466;
+    auto first = ComputeTerrainPanorama(*model, view);
+    benchmark::DoNotOptimize(first);
+    for (auto _ : state) {
+        auto panorama = ComputeTerrainPanorama(*model, view);
+        benchmark::DoNotOptimize(panorama);
+    }
+}
+BENCHMARK(BM_TerrainPictureColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

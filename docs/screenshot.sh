@@ -2,7 +2,8 @@
 # Makes docs/main-window.png: starts kzpano under Xvfb in samples/, opens
 # takao-fuji.kzd through the program's own dialog by keyboard, draws, and
 # photographs the main window; then docs/visibility-window.png: the
-# visibility window below it with 剣ヶ峰 chosen and marked in the picture.
+# visibility window below it with 剣ヶ峰 chosen and marked in the picture;
+# then docs/terrain-window.png: the same draw over the generated elevation model.
 # Re-run it after changing the windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,3 +42,11 @@ eval "$(xdotool getwindowgeometry --shell "$visibility")"
 right=$((X + WIDTH)) top=$((Y < top ? Y : top)) bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
 import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage docs/visibility-window.png
 echo "wrote docs/visibility-window.png"
+
+keys Escape                        # the visibility window closes
+keys alt+a t                       # 解析 → 地形データ
+xdotool type --delay 60 'terrain/generated-takao-fuji.tif'
+keys Return                        # OK: the model is chosen
+keys alt+d e                       # 描画実行: the terrain's lines under the list's
+import -window "$window" docs/terrain-window.png
+echo "wrote docs/terrain-window.png"

@@ -33,12 +33,12 @@ void Poll(const std::shared_ptr<std::function<void(QWidget*)>>& answer, const QP
     });
 }
 
+}  // namespace
+
 void WhenModalShowsOver(QWidget* passOver, std::function<void(QWidget*)> answer)
 {
     Poll(std::make_shared<std::function<void(QWidget*)>>(std::move(answer)), passOver, giveUpAfter_polls, generation);
 }
-
-}  // namespace
 
 void WhenModalShows(std::function<void(QWidget* modal)> answer) { WhenModalShowsOver(nullptr, std::move(answer)); }
 

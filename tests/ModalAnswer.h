@@ -11,6 +11,8 @@ class QWidget;
 /// Once the next modal window is up, calls `answer` with it (it must close or hide it).
 /// Returns at once; the command that shows the window runs afterwards.
 void WhenModalShows(std::function<void(QWidget* modal)> answer);
+/// As WhenModalShows, for the first modal window other than `passOver`.
+void WhenModalShowsOver(QWidget* passOver, std::function<void(QWidget* modal)> answer);
 
 /// Forgets every answer not yet given (called after each test).
 void CancelPendingAnswers();

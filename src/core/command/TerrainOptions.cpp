@@ -191,6 +191,25 @@ LintPointCheck TerrainLintCheck(const Terrain& terrain)
     };
 }
 
+std::optional<Failure> AimTerrain(Terrain& terrain, const Draw& draw)
+{
+    const ViewpointDegrees& viewpoint = draw.parameters.viewpoint;
+    if (terrain.options.tokyoDatum && !TokyoToJgd2011(viewpoint.latitude_deg, viewpoint.longitude_deg))
+        return Failure{exitBadData, TerrainMessages::datumShiftFailed()};
+    const LatitudeLongitude eye = terrain.OnModel(viewpoint.latitude_deg, viewpoint.longitude_deg);
+    const std::optional<double> ground = terrain.model->ElevationAt(eye.latitude_deg, eye.longitude_deg);
+    if (!ground)
+        return Failure{exitBadData, TerrainMessages::viewpointOutside()};
+    terrain.groundAtEye_m = *ground;
+    terrain.eye.latitude_deg = eye.latitude_deg;
+    terrain.eye.longitude_deg = eye.longitude_deg;
+    terrain.eye.elevation_m = draw.heights.viewpointElevation_m + terrain.options.eyeHeight_m;
+    terrain.eye.refractionDivisor = draw.heights.refractionDivisor;
+    terrain.eye.maxDistance_m = terrain.options.maxDistance_m;
+    terrain.eye.crestDrop_deg = terrain.options.crestDrop_deg;
+    return std::nullopt;
+}
+
 std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const Draw& draw, const Program& program,
                                            Streams& streams)
 {
@@ -198,24 +217,12 @@ std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const 
     if (auto* failure = std::get_if<Failure>(&opened))
         return *failure;
     Terrain terrain = std::move(std::get<Terrain>(opened));
-    if (options.tokyoDatum
-        && !TokyoToJgd2011(draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg))
-        return Failure{exitBadData, TerrainMessages::datumShiftFailed()};
-    const LatitudeLongitude eye
-        = terrain.OnModel(draw.parameters.viewpoint.latitude_deg, draw.parameters.viewpoint.longitude_deg);
-    const std::optional<double> ground = terrain.model->ElevationAt(eye.latitude_deg, eye.longitude_deg);
-    if (!ground)
-        return Failure{exitBadData, TerrainMessages::viewpointOutside()};
-    terrain.groundAtEye_m = *ground;
+    if (auto failure = AimTerrain(terrain, draw))
+        return *failure;
     const double viewpoint_m = draw.heights.viewpointElevation_m;
-    if (viewpoint_m < *ground - belowGroundAllowance_m)
-        Warn(program, streams, TerrainMessages::viewpointBelowGround(*ground - viewpoint_m, *ground));
-    terrain.eye.latitude_deg = eye.latitude_deg;
-    terrain.eye.longitude_deg = eye.longitude_deg;
-    terrain.eye.elevation_m = viewpoint_m + options.eyeHeight_m;
-    terrain.eye.refractionDivisor = draw.heights.refractionDivisor;
-    terrain.eye.maxDistance_m = options.maxDistance_m;
-    terrain.eye.crestDrop_deg = options.crestDrop_deg;
+    if (viewpoint_m < terrain.groundAtEye_m - belowGroundAllowance_m)
+        Warn(program, streams,
+             TerrainMessages::viewpointBelowGround(terrain.groundAtEye_m - viewpoint_m, terrain.groundAtEye_m));
     return terrain;
 }
 
@@ -237,6 +244,16 @@ std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSight
                                                                                       const HeightParameters& heights,
                                                                                       Streams& streams)
 {
+    auto lines = TerrainSightLines(terrain, table, heights, ProgressOn(streams));
+    EndProgress(streams);
+    return lines;
+}
+
+std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSightLines(Terrain& terrain,
+                                                                                      const PointTable& table,
+                                                                                      const HeightParameters& heights,
+                                                                                      const TerrainProgress& progress)
+{
     std::array<double, verdictDivisorCount> divisors{};
     divisors[0] = heights.refractionDivisor;
     for (size_t k = 0; k < sensitivityCoefficients.size(); ++k)
@@ -249,10 +266,9 @@ std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSight
     // A little beyond the farthest point: the ellipsoids' distances differ by a few parts in ten thousand.
     constexpr double boxAllowance = 1.01;
     const double radius_m = std::min(farthest_m * boxAllowance, terrain.options.maxDistance_m);
-    if (auto failure = terrain.model->Load(BoxAround(terrain.eye.latitude_deg, terrain.eye.longitude_deg, radius_m),
-                                           ProgressOn(streams)))
+    if (auto failure
+        = terrain.model->Load(BoxAround(terrain.eye.latitude_deg, terrain.eye.longitude_deg, radius_m), progress))
         return Failure{exitBadData, failure->message};
-    EndProgress(streams);
 
     std::vector<std::optional<TerrainSightLine>> lines(pointTableSize);
     for (int number = 0; number < pointTableSize; ++number) {
@@ -282,8 +298,15 @@ std::variant<TerrainPanorama, Failure> TerrainPanoramaOf(Terrain& terrain, doubl
 {
     TerrainView view = terrain.eye;
     view.step_deg = step_deg;
-    auto computed = ComputeTerrainPanorama(*terrain.model, view, ProgressOn(streams));
+    auto computed = TerrainPanoramaOf(terrain, view, ProgressOn(streams));
     EndProgress(streams);
+    return computed;
+}
+
+std::variant<TerrainPanorama, Failure> TerrainPanoramaOf(Terrain& terrain, TerrainView view,
+                                                         const TerrainProgress& progress)
+{
+    auto computed = ComputeTerrainPanorama(*terrain.model, view, progress);
     if (auto* failure = std::get_if<TerrainFailure>(&computed))
         return Failure{exitBadData, failure->message};
     return std::move(std::get<TerrainPanorama>(computed));

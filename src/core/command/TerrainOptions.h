@@ -57,8 +57,13 @@ LintPointCheck TerrainLintCheck(const Terrain& terrain);
 /// Opens the model for a draw's viewpoint and divisor: a failure for a model
 /// that cannot be read or does not cover the viewpoint; a warning on standard
 /// error for a viewpoint more than 2 m below the model's ground.
-std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const Draw& draw,
-                                           const Program& program, Streams& streams);
+std::variant<Terrain, Failure> OpenTerrain(const TerrainOptions& options, const Draw& draw, const Program& program,
+                                           Streams& streams);
+
+/// Puts the opened model's eye at a draw's viewpoint, on the model's datum, with its divisor:
+/// a failure for a viewpoint the datum shift or the model does not take. The window's draw
+/// and every command's share it; the commands then warn of a viewpoint below the ground.
+[[nodiscard]] std::optional<Failure> AimTerrain(Terrain& terrain, const Draw& draw);
 
 /// The model's elevation at every non-empty point of the table, by number.
 std::vector<std::optional<double>> TerrainElevations(const Terrain& terrain, const PointTable& table);
@@ -66,9 +71,15 @@ std::vector<std::optional<double>> TerrainElevations(const Terrain& terrain, con
 /// The terrain along every non-empty point's sight line, by number, for the verdicts.
 [[nodiscard]] std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSightLines(
     Terrain& terrain, const PointTable& table, const HeightParameters& heights, Streams& streams);
+/// As above, telling `progress` (which may cancel) rather than a terminal.
+[[nodiscard]] std::variant<std::vector<std::optional<TerrainSightLine>>, Failure> TerrainSightLines(
+    Terrain& terrain, const PointTable& table, const HeightParameters& heights, const TerrainProgress& progress);
 
 /// The terrain's skyline and ridge lines with the export's azimuth step.
 [[nodiscard]] std::variant<TerrainPanorama, Failure> TerrainPanoramaOf(Terrain& terrain, double step_deg,
                                                                        Streams& streams);
+/// The skyline and ridge lines of `view`'s azimuths and step seen from the terrain's eye, telling `progress`.
+[[nodiscard]] std::variant<TerrainPanorama, Failure> TerrainPanoramaOf(Terrain& terrain, TerrainView view,
+                                                                       const TerrainProgress& progress);
 
 }  // namespace Command

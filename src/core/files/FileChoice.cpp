@@ -1,6 +1,7 @@
 #include "files/FileChoice.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -198,4 +199,30 @@ std::optional<QString> VolumeFolders::entryOf(const QString& rootPath) const
     if (ready && CanEnter(folder))
         return folder;
     return std::nullopt;
+}
+
+bool IsTerrainFileName(const QString& name)
+{
+    static const QStringList extensions{QStringLiteral(".tif"), QStringLiteral(".tiff"), QStringLiteral(".hgt"),
+                                        QStringLiteral(".vrt"), QStringLiteral(".xml"),  QStringLiteral(".zip"),
+                                        QStringLiteral(".asc")};
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const QString& e) { return name.endsWith(e, Qt::CaseInsensitive); });
+}
+
+bool HoldsTerrainFiles(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (files.hasNext())
+        if (IsTerrainFileName(QFileInfo(files.next()).fileName()))
+            return true;
+    return false;
+}
+
+bool IsTerrainChoice(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() ? HoldsTerrainFiles(path) : info.isFile() && IsTerrainFileName(info.fileName());
 }

@@ -77,6 +77,16 @@ struct Examination {
 /// Looks at what lies at `fullPath`, an absolute path as `FullPath` builds it.
 Examination ExamineFile(const QString& fullPath);
 
+/// Whether a name ends as an elevation model's file does (.TIF, .TIFF, .HGT,
+/// .VRT, .XML, .ZIP, .ASC), in any case.
+bool IsTerrainFileName(const QString& name);
+
+/// Whether `folder` is a folder that holds at least one file named as a model's.
+bool HoldsTerrainFiles(const QString& folder);
+
+/// Whether `path` is what the terrain can be chosen from: a model's file or such a folder.
+bool IsTerrainChoice(const QString& path);
+
 /// One mounted volume, as the drive list shows it.
 struct Volume {
     QString rootPath;

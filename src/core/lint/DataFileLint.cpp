@@ -950,9 +950,11 @@ LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintIn
     return Collected(status, std::move(result));
 }
 
-LintResult LintDataFile(const QString& path, const LintInputs& inputs, const LineReadProgress& progress, qsizetype kept)
+LintResult LintDataFile(const QString& path, const LintInputs& inputs, const LineReadProgress& progress, qsizetype kept,
+                        const LintPointCheck& pointCheck)
 {
     LintResult result;
-    const LintStatus status = StreamLintFindings(path, inputs, Collector(result, kept), {progress});
+    const LintStatus status
+        = StreamLintFindings(path, inputs, Collector(result, kept), {progress, heldLintFindings_bytes, pointCheck});
     return Collected(status, std::move(result));
 }

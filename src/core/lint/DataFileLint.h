@@ -108,6 +108,7 @@ constexpr qsizetype allLintFindings = std::numeric_limits<qsizetype>::max();
 [[nodiscard]] LintResult LintDataFile(QIODevice& device, const QString& fileName, const LintInputs& inputs = {});
 
 /// Checks the data file at `path`, opened and closed within this call,
-/// keeping the first `kept` findings and counting the rest.
+/// keeping the first `kept` findings and counting the rest, with `pointCheck` run on every point when given.
 [[nodiscard]] LintResult LintDataFile(const QString& path, const LintInputs& inputs = {},
-                                      const LineReadProgress& progress = {}, qsizetype kept = allLintFindings);
+                                      const LineReadProgress& progress = {}, qsizetype kept = allLintFindings,
+                                      const LintPointCheck& pointCheck = {});

@@ -11,3 +11,6 @@ struct LatitudeLongitude {
 /// Moves a position from the Tokyo Datum (EPSG:4301) to JGD2011 (EPSG:6668);
 /// nothing when PROJ cannot.
 std::optional<LatitudeLongitude> TokyoToJgd2011(double latitude_deg, double longitude_deg);
+
+/// Moves a position from JGD2011 back to the Tokyo Datum, as the list would hold it; nothing when PROJ cannot.
+std::optional<LatitudeLongitude> Jgd2011ToTokyo(double latitude_deg, double longitude_deg);

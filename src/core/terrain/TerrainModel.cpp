@@ -16,12 +16,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <thread>
 #include <type_traits>
 
 namespace {
@@ -37,6 +39,10 @@ constexpr int windowPadding_cells = 2;
 
 // Rows read at once: a strip of blocks, so that progress moves and memory does not double.
 constexpr int rowsPerRead = 256;
+
+// Threads that read one file at once: beyond this many the file's blocks, not the
+// threads, are the limit, and GDAL's small block cache holds a strip for each.
+constexpr int mostReaders = 8;
 
 // The pyramid stops at this many levels (cells of 2¹⁵ level-0 cells a side).
 constexpr int mostPyramidLevels = 16;
@@ -194,6 +200,7 @@ struct Layer {
     double cell_m = 0;
     bool small16 = false;  // read as int16: the band holds whole metres in its range
     std::optional<double> noData;
+    QString path;  // what GDAL opens again for another thread's handle; empty for one in memory
 };
 
 }  // namespace TerrainDetail
@@ -215,7 +222,7 @@ template <typename Cell> Cell NoDataCell()
 
 // Adds levels until the coarsest has cells of `widestSpacing_m` or more (or one cell).
 template <typename Cell>
-void BuildPyramid(std::vector<std::vector<Cell>>& levels, std::vector<int>& widths, std::vector<int>& heights,
+void BuildPyramid(std::vector<TerrainDetail::Cells<Cell>>& levels, std::vector<int>& widths, std::vector<int>& heights,
                   double cell_m, double widestSpacing_m)
 {
     using TerrainDetail::TiledIndex;
@@ -225,8 +232,8 @@ void BuildPyramid(std::vector<std::vector<Cell>>& levels, std::vector<int>& widt
         const int h = heights.back();
         const int cw = (w + 1) / 2;
         const int ch = (h + 1) / 2;
-        const std::vector<Cell>& fine = levels.back();
-        std::vector<Cell> coarse(TerrainDetail::TiledSize(cw, ch), NoDataCell<Cell>());
+        const TerrainDetail::Cells<Cell>& fine = levels.back();
+        TerrainDetail::Cells<Cell> coarse(TerrainDetail::TiledSize(cw, ch), NoDataCell<Cell>());
         for (int j = 0; j < ch; ++j)
             for (int i = 0; i < cw; ++i) {
                 bool any = false;
@@ -307,7 +314,6 @@ TerrainWindow::TerrainWindow()
 }
 TerrainWindow::~TerrainWindow() = default;
 
-int TerrainWindow::levelCount() const { return int(d->widths.size()); }
 int TerrainWindow::width() const { return d->widths.front(); }
 int TerrainWindow::height() const { return d->heights.front(); }
 double TerrainWindow::cell_m() const { return d->cell_m; }
@@ -369,6 +375,7 @@ std::variant<std::unique_ptr<TerrainModel>, TerrainFailure> TerrainModel::Open(c
     struct Source {
         DatasetPointer dataset;
         QString name;
+        QString path;  // empty for a tile made in memory
     };
     std::map<QString, std::vector<Source>> groups;
     auto keyOf = [](const QString& wkt, const std::array<double, 6>& gt) {
@@ -379,7 +386,8 @@ std::variant<std::unique_ptr<TerrainModel>, TerrainFailure> TerrainModel::Open(c
             .arg(gt[2])
             .arg(gt[4]);
     };
-    auto add = [&](DatasetPointer dataset, const QString& name) -> std::optional<TerrainFailure> {
+    auto add = [&](DatasetPointer dataset, const QString& name,
+                   const QString& path) -> std::optional<TerrainFailure> {
         std::array<double, 6> gt{};
         const OGRSpatialReference* crs = dataset->GetSpatialRef();
         if (!crs || crs->IsEmpty())
@@ -392,21 +400,21 @@ std::variant<std::unique_ptr<TerrainModel>, TerrainFailure> TerrainModel::Open(c
         crs->exportToWkt(&wkt);
         const QString key = keyOf(QString::fromUtf8(wkt), gt);
         CPLFree(wkt);
-        groups[key].push_back(Source{std::move(dataset), name});
+        groups[key].push_back(Source{std::move(dataset), name, path});
         return std::nullopt;
     };
     for (const auto& [name, tile] : gathered.tiles) {
         DatasetPointer dataset = TileDataset(tile);
         if (!dataset)
             return TerrainFailure{TerrainMessages::notReadable(name)};
-        if (auto failure = add(std::move(dataset), name))
+        if (auto failure = add(std::move(dataset), name, QString()))
             return *failure;
     }
     for (const QString& path : gathered.rasters) {
         DatasetPointer dataset(GDALDataset::Open(PathBytes(path).constData(), GDAL_OF_RASTER | GDAL_OF_READONLY));
         if (!dataset)
             return TerrainFailure{TerrainMessages::cannotOpen(path)};
-        if (auto failure = add(std::move(dataset), path))
+        if (auto failure = add(std::move(dataset), path, path))
             return *failure;
     }
 
@@ -415,6 +423,7 @@ std::variant<std::unique_ptr<TerrainModel>, TerrainFailure> TerrainModel::Open(c
         layer->name = sources.front().name;
         if (sources.size() == 1) {
             layer->dataset = std::move(sources.front().dataset);
+            layer->path = sources.front().path;
         } else {
             // Tiles of one grid side by side: GDAL's mosaic reads across their seams.
             std::vector<GDALDatasetH> handles;
@@ -510,7 +519,7 @@ std::optional<double> TerrainModel::ElevationAt(double latitude_deg, double long
 }
 
 std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const TerrainProgress& progress,
-                                                 double widestSpacing_m)
+                                                 double widestSpacing_m, int threads)
 {
     if (loadedBox && loadedBox->south_deg <= box.south_deg && loadedBox->west_deg <= box.west_deg
         && loadedBox->north_deg >= box.north_deg && loadedBox->east_deg >= box.east_deg) {
@@ -561,7 +570,8 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
         totalRows += y1 - y0;
     }
 
-    qint64 rowsDone = 0;
+    std::atomic<qint64> rowsDone{0};
+    const int threadCount = threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency()));
     for (const Plan& plan : plans) {
         auto window = std::unique_ptr<TerrainWindow>(new TerrainWindow);
         Window& wd = *window->d;
@@ -573,36 +583,107 @@ std::optional<TerrainFailure> TerrainModel::Load(const GeoBox& box, const Terrai
         wd.toPixel[3] -= plan.y0;
         wd.widths = {plan.w};
         wd.heights = {plan.h};
-        GDALRasterBand* band = layer.dataset->GetRasterBand(1);
+        // Strips of whole rows of the file's blocks, so that none is read twice.
+        int blockWidth = 0;
+        int blockHeight = 0;
+        layer.dataset->GetRasterBand(1)->GetBlockSize(&blockWidth, &blockHeight);
+        blockHeight = std::max(blockHeight, 1);
+        const int stripRows = std::max(blockHeight, rowsPerRead / blockHeight * blockHeight);
+        std::vector<std::pair<int, int>> strips;  // first row in the window, rows
+        for (int row = 0; row < plan.h;) {
+            const int end = std::min(plan.h, ((plan.y0 + row) / stripRows + 1) * stripRows - plan.y0);
+            strips.emplace_back(row, end - row);
+            row = end;
+        }
+        // A file GDAL can open again is read by several threads, each through its own handle.
+        const int readers = layer.path.isEmpty() ? 1 : std::clamp(threadCount, 1, std::min(mostReaders, int(strips.size())));
         // Strip by strip: the file's no-data value made ours, the highest cell noted, each row
         // copied into its tiles a tile's width at a time.
         auto readRows = [&](auto& cells, GDALDataType type, auto isFileNoData) -> std::optional<TerrainFailure> {
             using Cell = typename std::decay_t<decltype(cells)>::value_type;
             const Cell noData = NoDataCell<Cell>();
-            cells.assign(TerrainDetail::TiledSize(plan.w, plan.h), noData);
-            std::vector<Cell> strip(size_t(plan.w) * size_t(rowsPerRead));
-            for (int row = 0; row < plan.h; row += rowsPerRead) {
-                const int n = std::min(rowsPerRead, plan.h - row);
-                if (band->RasterIO(GF_Read, plan.x0, plan.y0 + row, plan.w, n, strip.data(), plan.w, n, type, 0, 0,
-                                   nullptr)
-                    != CE_None)
-                    return TerrainFailure{TerrainMessages::notReadable(layer.name)};
-                for (Cell& v : strip)
-                    if (isFileNoData(v))
-                        v = noData;
-                    else if (!IsNoData(v))
-                        wd.highest_m = std::max(wd.highest_m, double(v));
-                constexpr int tileSide = 1 << TerrainDetail::tileShift;
-                for (int j = 0; j < n; ++j)
-                    for (int i = 0; i < plan.w; i += tileSide) {
-                        const auto from = strip.begin() + qsizetype(j) * plan.w + i;
-                        std::copy(from, from + std::min(tileSide, plan.w - i),
-                                  cells.begin() + qsizetype(TerrainDetail::TiledIndex(i, row + j, plan.w)));
+            // Every cell within the window is read into place, its pages faulted in by the
+            // readers: only the tiles' padding beyond it is set to no data here.
+            cells.clear();
+            cells.resize(TerrainDetail::TiledSize(plan.w, plan.h));
+            constexpr int tileSide = 1 << TerrainDetail::tileShift;
+            const int paddedWidth = (plan.w + TerrainDetail::tileMask) / tileSide * tileSide;
+            const int paddedHeight = (plan.h + TerrainDetail::tileMask) / tileSide * tileSide;
+            for (int j = 0; j < paddedHeight; ++j)
+                for (int i = j < plan.h ? plan.w : 0; i < paddedWidth; ++i)
+                    cells[TerrainDetail::TiledIndex(i, j, plan.w)] = noData;
+            std::atomic<size_t> nextStrip{0};
+            std::atomic<bool> failed{false};
+            std::atomic<bool> cancelled{false};
+            std::mutex highestLock;
+            auto read = [&](GDALDataset* source, bool reporting) {
+                const QuietGdal quietHere;
+                if (!source) {
+                    failed.store(true);
+                    return;
+                }
+                GDALRasterBand* band = source->GetRasterBand(1);
+                std::vector<Cell> strip(size_t(plan.w) * size_t(stripRows));
+                double highest_m = -std::numeric_limits<double>::infinity();
+                for (size_t k = nextStrip.fetch_add(1); k < strips.size() && !failed.load() && !cancelled.load();
+                     k = nextStrip.fetch_add(1)) {
+                    const auto [row, n] = strips[k];
+                    if (band->RasterIO(GF_Read, plan.x0, plan.y0 + row, plan.w, n, strip.data(), plan.w, n, type, 0,
+                                       0, nullptr)
+                        != CE_None) {
+                        failed.store(true);
+                        break;
                     }
-                rowsDone += n;
-                if (progress && !progress(double(rowsDone) / double(std::max<qint64>(totalRows, 1))))
-                    return TerrainFailure{TerrainMessages::cancelled()};
-            }
+                    const size_t stripCells = size_t(n) * size_t(plan.w);
+                    if constexpr (std::is_same_v<Cell, int16_t>) {
+                        // Branch-free, so that it runs in vector registers: our no-data is the
+                        // lowest int16, below every cell with data.
+                        int16_t highest = noData;
+                        for (size_t c = 0; c < stripCells; ++c) {
+                            const int16_t v = isFileNoData(strip[c]) ? noData : strip[c];
+                            strip[c] = v;
+                            highest = std::max(highest, v);
+                        }
+                        if (!IsNoData(highest))
+                            highest_m = std::max(highest_m, double(highest));
+                    } else {
+                        for (size_t c = 0; c < stripCells; ++c)
+                            if (isFileNoData(strip[c]))
+                                strip[c] = noData;
+                            else if (!IsNoData(strip[c]))
+                                highest_m = std::max(highest_m, double(strip[c]));
+                    }
+                    constexpr int run = tileSide;
+                    const int wholeRuns = plan.w / run * run;
+                    for (int j = 0; j < n; ++j) {
+                        const Cell* from = strip.data() + size_t(j) * size_t(plan.w);
+                        for (int i = 0; i < wholeRuns; i += run)
+                            std::copy_n(from + i, run, cells.data() + TerrainDetail::TiledIndex(i, row + j, plan.w));
+                        if (wholeRuns < plan.w)
+                            std::copy_n(from + wholeRuns, plan.w - wholeRuns,
+                                        cells.data() + TerrainDetail::TiledIndex(wholeRuns, row + j, plan.w));
+                    }
+                    const qint64 done = rowsDone.fetch_add(n) + n;
+                    if (reporting && progress && !progress(double(done) / double(std::max<qint64>(totalRows, 1))))
+                        cancelled.store(true);
+                }
+                const std::lock_guard<std::mutex> lock(highestLock);
+                wd.highest_m = std::max(wd.highest_m, highest_m);
+            };
+            std::vector<std::thread> helpers;
+            for (int t = 1; t < readers; ++t)
+                helpers.emplace_back([&] {
+                    const DatasetPointer own(
+                        GDALDataset::Open(PathBytes(layer.path).constData(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+                    read(own.get(), false);
+                });
+            read(layer.dataset.get(), true);
+            for (std::thread& t : helpers)
+                t.join();
+            if (cancelled.load())
+                return TerrainFailure{TerrainMessages::cancelled()};
+            if (failed.load())
+                return TerrainFailure{TerrainMessages::notReadable(layer.name)};
             return std::nullopt;
         };
         if (layer.small16) {

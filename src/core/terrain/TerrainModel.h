@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -44,6 +45,20 @@ namespace TerrainDetail {
 
 struct Layer;
 
+// Makes the elements of a vector without setting them: a window's cells are
+// all read into place, by several threads, which then also fault its pages in.
+template <typename T> struct UnsetAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Arguments> void construct(U* p, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+template <typename Cell> using Cells = std::vector<Cell, UnsetAllocator<Cell>>;
+
 // A window's cells: level 0 as read (int16 where the band holds whole metres
 // in its range, float otherwise), then the pyramid's levels.
 struct Window {
@@ -53,8 +68,8 @@ struct Window {
     std::array<double, 6> toPixel{};                              // CRS coordinates to the window's pixels
     std::vector<int> widths;
     std::vector<int> heights;
-    std::vector<std::vector<int16_t>> levels16;
-    std::vector<std::vector<float>> levelsFloat;
+    std::vector<Cells<int16_t>> levels16;
+    std::vector<Cells<float>> levelsFloat;
 };
 
 // Cells are kept in tiles of 64 × 64, row by row of tiles: a ray that runs
@@ -82,74 +97,12 @@ constexpr int16_t noDataCell16 = std::numeric_limits<int16_t>::min();
 inline bool IsNoData(int16_t v) { return v == noDataCell16; }
 inline bool IsNoData(float v) { return std::isnan(v); }
 
-template <typename Cell>
-std::optional<float> SampleLevels(const std::vector<std::vector<Cell>>& levels, const std::vector<int>& widths,
-                                  const std::vector<int>& heights, int level, double x, double y)
-{
-    const double scale = level == 0 ? 1 : std::ldexp(1.0, -level);
-    const double fx = x * scale - 0.5;
-    const double fy = y * scale - 0.5;
-    const double i0f = std::floor(fx);
-    const double j0f = std::floor(fy);
-    const int w = widths[size_t(level)];
-    const int h = heights[size_t(level)];
-    if (!(i0f >= -1 && j0f >= -1 && i0f < w && j0f < h))
-        return std::nullopt;
-    const int i0 = int(i0f);
-    const int j0 = int(j0f);
-    const Cell* cells = levels[size_t(level)].data();
-    if (level == 0) {
-        if (i0 < 0 || j0 < 0 || i0 + 1 >= w || j0 + 1 >= h)
-            return std::nullopt;
-        // Within a tile the four are neighbours in memory; across its edge each is found on its own.
-        const size_t at = TiledIndex(i0, j0, w);
-        const bool inTile = (i0 & tileMask) != tileMask && (j0 & tileMask) != tileMask;
-        const Cell a = cells[at];
-        const Cell b = cells[inTile ? at + 1 : TiledIndex(i0 + 1, j0, w)];
-        const Cell c = cells[inTile ? at + (size_t(1) << tileShift) : TiledIndex(i0, j0 + 1, w)];
-        const Cell d = cells[inTile ? at + (size_t(1) << tileShift) + 1 : TiledIndex(i0 + 1, j0 + 1, w)];
-        if (IsNoData(a) || IsNoData(b) || IsNoData(c) || IsNoData(d))
-            return std::nullopt;
-        const double u = fx - i0f;
-        const double v = fy - j0f;
-        const double top = double(a) + u * (double(b) - double(a));
-        const double bottom = double(c) + u * (double(d) - double(c));
-        return float(top + v * (bottom - top));
-    }
-    // The highest of the four, those at the window's edge or without data left out.
-    bool any = false;
-    Cell best{};
-    for (int j = std::max(j0, 0); j <= std::min(j0 + 1, h - 1); ++j)
-        for (int i = std::max(i0, 0); i <= std::min(i0 + 1, w - 1); ++i) {
-            const Cell v = cells[TiledIndex(i, j, w)];
-            if (!IsNoData(v) && (!any || v > best)) {
-                best = v;
-                any = true;
-            }
-        }
-    if (!any)
-        return std::nullopt;
-    return float(best);
-}
-
 }  // namespace TerrainDetail
 
 /// The cells of one layer read into memory, with their pyramid of maxima:
 /// level n has cells of 2ⁿ × 2ⁿ level-0 cells, each the highest of them.
 class TerrainWindow {
 public:
-    /// The model's elevation at the pixel position (x, y) of this window at
-    /// `level`: bilinear between the four nearest cell centres on level 0,
-    /// the highest of those four cells on the coarser levels; nothing where
-    /// any of the four (on level 0) or all of them (coarser) have no data.
-    std::optional<float> Sample(int level, double x, double y) const
-    {
-        if (!d->levels16.empty())
-            return TerrainDetail::SampleLevels(d->levels16, d->widths, d->heights, level, x, y);
-        return TerrainDetail::SampleLevels(d->levelsFloat, d->widths, d->heights, level, x, y);
-    }
-
-    int levelCount() const;
     int width() const;
     int height() const;
 
@@ -164,6 +117,9 @@ public:
 
     /// Which CRS of the model the layer uses (an index into TerrainModel's CRS list).
     int crsIndex() const;
+
+    /// The cells themselves, for a walk that reads many of them.
+    const TerrainDetail::Window& cells() const { return *d; }
 
     ~TerrainWindow();
     TerrainWindow(const TerrainWindow&) = delete;
@@ -195,8 +151,10 @@ public:
     /// block, and builds their pyramids up to cells no smaller than
     /// `widestSpacing_m` (none for 0); a box already within what is in memory
     /// reads nothing. Afterwards `windows()` holds them, finest first.
+    /// Files that GDAL can open again are read by `threads` threads at once
+    /// (0: one per core), each through its own handle.
     [[nodiscard]] std::optional<TerrainFailure> Load(const GeoBox& box, const TerrainProgress& progress = {},
-                                                     double widestSpacing_m = 0);
+                                                     double widestSpacing_m = 0, int threads = 0);
 
     /// What the last Load put into memory, finest first (layers outside the box have none).
     const std::vector<std::unique_ptr<TerrainWindow>>& windows() const;

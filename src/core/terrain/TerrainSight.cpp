@@ -52,9 +52,6 @@ constexpr size_t shortestRidge_steps = 5;
 constexpr double pointGroundFraction = 0.01;
 constexpr double pointGroundCells = 3;
 
-// The eye's look-up: the level-0 cells at the eye.
-constexpr int fineLevel = 0;
-
 double SightSlope(double elevation_m, double eye_m, double distance_m, double divisor)
 {
     const double d_km = distance_m / metresPerKilometre;
@@ -62,6 +59,139 @@ double SightSlope(double elevation_m, double eye_m, double distance_m, double di
 }
 
 double AngleOf(double slope) { return std::atan(slope) / radiansPerDegree; }
+
+// One window's cells on one level as a ray reads them: no call, no lock and
+// no look at the other levels per sample.
+class WindowWalk {
+public:
+    void Start(const TerrainDetail::Window& window)
+    {
+        cells = &window;
+        small16 = !window.levels16.empty();
+        levelCount = int(window.widths.size());
+        level = -1;
+        Use(0);
+    }
+
+    // Moves to the coarsest level whose cells are no larger than the spacing; true when it moved.
+    bool Coarsen(double spacing_m)
+    {
+        const int was = level;
+        while (level + 1 < levelCount && levelCell_m < spacing_m)
+            Use(level + 1);
+        return level != was;
+    }
+
+    // Whether every position between the two lies where all four cells around it are on this
+    // level: a straight stretch whose ends do.
+    bool Within(double xa, double ya, double xb, double yb) const
+    {
+        // A millionth of a cell in from each edge, for the rounding of positions between the ends.
+        constexpr double margin = 1e-6;
+        const auto inside = [&](double x, double y) {
+            const double fx = x * scale - 0.5;
+            const double fy = y * scale - 0.5;
+            return fx >= margin && fy >= margin && fx < width - 1 - margin && fy < height - 1 - margin;
+        };
+        return inside(xa, ya) && inside(xb, yb);
+    }
+
+    // The elevation at the window's pixel position (x, y) into h, as TerrainWindow::Sample
+    // gives it; false where it has none. `within`: the position is known to be (see Within).
+    template <bool within> bool Read(double x, double y, double& h) const
+    {
+        return small16 ? ReadCells<within>(cells16, x, y, h) : ReadCells<within>(cellsFloat, x, y, h);
+    }
+
+    // The stretch's pixels as x0 + d·dxPerMetre, y0 + d·dyPerMetre.
+    double x0 = 0;
+    double y0 = 0;
+    double dxPerMetre = 0;
+    double dyPerMetre = 0;
+
+private:
+    void Use(int next)
+    {
+        level = next;
+        const auto l = size_t(level);
+        width = cells->widths[l];
+        height = cells->heights[l];
+        scale = std::ldexp(1.0, -level);
+        levelCell_m = std::ldexp(cells->cell_m, level);
+        tilesPerRow = size_t((width + TerrainDetail::tileMask) >> TerrainDetail::tileShift);
+        cells16 = small16 ? cells->levels16[l].data() : nullptr;
+        cellsFloat = small16 ? nullptr : cells->levelsFloat[l].data();
+    }
+
+    // Where the cell (i, j) of this level is kept (TerrainDetail::TiledIndex, its row of tiles counted once).
+    size_t IndexOf(int i, int j) const
+    {
+        using TerrainDetail::tileMask;
+        using TerrainDetail::tileShift;
+        return ((size_t(j >> tileShift) * tilesPerRow + size_t(i >> tileShift)) << (2 * tileShift))
+            + (size_t(j & tileMask) << tileShift) + size_t(i & tileMask);
+    }
+
+    template <bool within, typename Cell> bool ReadCells(const Cell* at, double x, double y, double& h) const
+    {
+        using TerrainDetail::IsNoData;
+        using TerrainDetail::tileMask;
+        using TerrainDetail::tileShift;
+        const double fx = x * scale - 0.5;
+        const double fy = y * scale - 0.5;
+        if (!within && !(fx >= -1 && fy >= -1 && fx < width && fy < height))
+            return false;
+        // fx + 1 ≥ 0: truncation is the floor.
+        const int i0 = within ? int(fx) : int(fx + 1) - 1;
+        const int j0 = within ? int(fy) : int(fy + 1) - 1;
+        if (level == 0) {
+            if (!within && (i0 < 0 || j0 < 0 || i0 + 1 >= width || j0 + 1 >= height))
+                return false;
+            // Within a tile the four are neighbours in memory; across its edge each is found on its own.
+            constexpr size_t down = size_t(1) << tileShift;
+            const size_t i = IndexOf(i0, j0);
+            const bool inTile = (i0 & tileMask) != tileMask && (j0 & tileMask) != tileMask;
+            const Cell a = at[i];
+            const Cell b = at[inTile ? i + 1 : IndexOf(i0 + 1, j0)];
+            const Cell c = at[inTile ? i + down : IndexOf(i0, j0 + 1)];
+            const Cell e = at[inTile ? i + down + 1 : IndexOf(i0 + 1, j0 + 1)];
+            if (IsNoData(a) || IsNoData(b) || IsNoData(c) || IsNoData(e))
+                return false;
+            const double u = fx - i0;
+            const double v = fy - j0;
+            const double top = double(a) + u * (double(b) - double(a));
+            const double bottom = double(c) + u * (double(e) - double(c));
+            h = double(float(top + v * (bottom - top)));
+            return true;
+        }
+        // The highest of the four, those at the window's edge or without data left out.
+        bool any = false;
+        Cell best{};
+        for (int j = std::max(j0, 0); j <= std::min(j0 + 1, height - 1); ++j)
+            for (int i = std::max(i0, 0); i <= std::min(i0 + 1, width - 1); ++i) {
+                const Cell c = at[IndexOf(i, j)];
+                if (!IsNoData(c) && (!any || c > best)) {
+                    best = c;
+                    any = true;
+                }
+            }
+        if (any)
+            h = double(best);
+        return any;
+    }
+
+    const TerrainDetail::Window* cells = nullptr;
+    bool small16 = false;
+    int levelCount = 0;
+    int level = 0;
+    int width = 0;
+    int height = 0;
+    double scale = 1;
+    double levelCell_m = 0;
+    size_t tilesPerRow = 0;
+    const int16_t* cells16 = nullptr;
+    const float* cellsFloat = nullptr;
+};
 
 // One ray at a time through the windows in memory, for one thread.
 //
@@ -130,42 +260,69 @@ public:
     template <typename Spacing, typename Visit> void Walk(double from_m, double to_m, Spacing spacing, Visit visit)
     {
         const size_t knots = knotLatitude.size();
-        levels.assign(windows.size(), 0);
-        levelCells_m.resize(windows.size());
+        walks.resize(windows.size());
         for (size_t w = 0; w < windows.size(); ++w)
-            levelCells_m[w] = windows[w]->cell_m();
+            walks[w].Start(windows[w]->cells());
         double d = from_m;
         while (d <= to_m) {
-            const double s = spacing(d);
             const auto k = size_t(d / knotSpacing_m);
             if (k + 1 >= knots)
                 break;
+            const double stretchStart_m = double(k) * knotSpacing_m;
+            const double stretchEnd_m = stretchStart_m + knotSpacing_m;
             if (active[k].empty()) {
                 // Nothing here: on to the next stretch, on the same spacing grid.
-                const double next = double(k + 1) * knotSpacing_m;
-                d += std::max(s, std::ceil((next - d) / s) * s);
+                const double s = spacing(d);
+                d += std::max(s, std::ceil((stretchEnd_m - d) / s) * s);
                 continue;
             }
-            const double t = (d - double(k) * knotSpacing_m) / knotSpacing_m;
+            // Each window's pixels along the stretch: linear in d.
             for (const int w : active[k]) {
                 const size_t at = size_t(w) * knots + k;
-                const double x = pixelX[at] + t * (pixelX[at + 1] - pixelX[at]);
-                const double y = pixelY[at] + t * (pixelY[at + 1] - pixelY[at]);
-                const TerrainWindow& window = *windows[size_t(w)];
-                // The spacing only grows along a ray, and with it each window's level.
-                int& level = levels[size_t(w)];
-                double& levelCell_m = levelCells_m[size_t(w)];
-                while (level + 1 < window.levelCount() && levelCell_m < s) {
-                    ++level;
-                    levelCell_m *= 2;
+                WindowWalk& walk = walks[size_t(w)];
+                walk.dxPerMetre = (pixelX[at + 1] - pixelX[at]) / knotSpacing_m;
+                walk.dyPerMetre = (pixelY[at + 1] - pixelY[at]) / knotSpacing_m;
+                walk.x0 = pixelX[at] - stretchStart_m * walk.dxPerMetre;
+                walk.y0 = pixelY[at] - stretchStart_m * walk.dyPerMetre;
+            }
+            const double end_m = std::min(to_m, std::nextafter(stretchEnd_m, 0.0));
+            if (active[k].size() == 1) {
+                // One window, as mostly: no list to run through per sample.
+                WindowWalk& walk = walks[size_t(active[k].front())];
+                // Where the rest of the stretch lies within the window, no sample asks.
+                const auto restWithin = [&] {
+                    return walk.Within(walk.x0 + d * walk.dxPerMetre, walk.y0 + d * walk.dyPerMetre,
+                                       walk.x0 + end_m * walk.dxPerMetre, walk.y0 + end_m * walk.dyPerMetre);
+                };
+                bool within = restWithin();
+                for (; d <= end_m;) {
+                    const double s = spacing(d);
+                    // The spacing only grows along a ray, and with it each window's level.
+                    if (walk.Coarsen(s))
+                        within = restWithin();
+                    const double x = walk.x0 + d * walk.dxPerMetre;
+                    const double y = walk.y0 + d * walk.dyPerMetre;
+                    double h = 0;
+                    if ((within ? walk.Read<true>(x, y, h) : walk.Read<false>(x, y, h)) && !visit(d, h))
+                        return;
+                    d += s;
                 }
-                if (const std::optional<float> h = window.Sample(level, x, y)) {
-                    if (!visit(d, double(*h)))
+                continue;
+            }
+            for (; d <= end_m;) {
+                const double s = spacing(d);
+                for (const int w : active[k]) {
+                    WindowWalk& walk = walks[size_t(w)];
+                    walk.Coarsen(s);
+                    double h = 0;
+                    if (!walk.Read<false>(walk.x0 + d * walk.dxPerMetre, walk.y0 + d * walk.dyPerMetre, h))
+                        continue;
+                    if (!visit(d, h))
                         return;
                     break;
                 }
+                d += s;
             }
-            d += s;
         }
     }
 
@@ -195,8 +352,10 @@ public:
                 double px = 0;
                 double py = 0;
                 window->PixelOf(x[0], y[0], px, py);
-                if (auto h = window->Sample(fineLevel, px, py))
-                    return double(*h);
+                WindowWalk walk;
+                walk.Start(window->cells());
+                if (double h = 0; walk.Read<false>(px, py, h))
+                    return h;
             }
         }
         return std::nullopt;
@@ -210,8 +369,7 @@ private:
     std::vector<double> pixelX;  // window-major: windows × knots
     std::vector<double> pixelY;
     std::vector<std::vector<int>> active;
-    std::vector<int> levels;  // of each window on this walk, and the side of its cells
-    std::vector<double> levelCells_m;
+    std::vector<WindowWalk> walks;  // of each window on this walk
 };
 
 // A crest found on one ray, before it is placed.
@@ -243,55 +401,74 @@ RayResult CastRay(RayWalker& walker, const TerrainView& view, double cell_m, dou
     const double stepAcross = view.step_deg * radiansPerDegree / 4;
     walker.Lay(view.latitude_deg, view.longitude_deg, azimuth_deg, view.maxDistance_m);
     RayResult result;
-    double highest = -std::numeric_limits<double>::infinity();
+    // A sample's slope g = r/d, with r = h − hV − d²/R its rise over the eye's
+    // curved level, is compared as a fraction, r·D > R·d against the top's R/D:
+    // on rising ground the top changes at almost every sample, and a division
+    // there would hold up the next comparison.
+    bool anyTop = false;
+    double topRise_m = 0;
+    double topDistance_m = 1;
+    double topElevation_m = 0;
     // A crest is a running maximum whose back slope, once it has fallen by the
     // drop, stays down for the depth: nearer, the ground behind a crest is
     // still at its height (the crest's own cells, or their pyramid's maxima).
-    std::optional<Crest> candidate;
-    double candidateThreshold = 0;  // the slope the ground behind it must fall to and stay at or under
-    double fallenAt_m = -1;         // where the back slope fell by the drop; −1 while it has not
-    bool first = true;
+    // The crest that waits for its back slope is always the top so far; the
+    // threshold tan(atan(R/D) − drop) is kept as a fraction too.
+    bool waiting = false;
+    double thresholdRise_m = 0;
+    double thresholdDistance_m = 1;
+    double fallenAt_m = -1;  // where the back slope fell by the drop; −1 while it has not
     unsigned samples = 0;
     const double dropTangent = std::tan(view.crestDrop_deg * radiansPerDegree);
+    const auto topCrest = [&] { return Crest{topDistance_m, topElevation_m, topRise_m / topDistance_m}; };
+    // Beyond where no ground of the model can rise over the skyline so far, and with no
+    // crest waiting for its back slope, nothing on the ray can change: it ends there.
+    // Asked every few samples only: the bound costs a division of its own.
+    const auto goesOn = [&](double d) {
+        constexpr unsigned boundEvery = 32;
+        return (++samples % boundEvery) != 0 || waiting
+            || HighestPossibleSlope(highestGround_m, view, d) > topRise_m / topDistance_m;
+    };
+    // Ground at or under the waiting crest's threshold.
+    const auto under = [&](double d) {
+        if (!waiting)
+            return goesOn(d);
+        if (fallenAt_m < 0)
+            fallenAt_m = d;
+        if (d - fallenAt_m >= crestDepthFraction * topDistance_m) {
+            result.crests.push_back(topCrest());
+            waiting = false;
+        }
+        return goesOn(d);
+    };
+    const double curvaturePerMetre2 = 1 / (metresPerKilometre * metresPerKilometre * view.refractionDivisor);
+    const auto level = [&](double d) { return view.elevation_m + d * d * curvaturePerMetre2; };
     walker.Walk(
         nearestTerrainSight_m, view.maxDistance_m, [&](double d) { return std::max(cell_m, d * stepAcross); },
         [&](double d, double h) {
-            const double g = SightSlope(h, view.elevation_m, d, view.refractionDivisor);
-            // Beyond where no ground of the model can rise over the skyline so far, and with no
-            // crest waiting for its back slope, nothing on the ray can change: it ends there.
-            // Asked every few samples only: the bound costs a division of its own.
-            const auto goesOn = [&] {
-                constexpr unsigned boundEvery = 32;
-                return (++samples % boundEvery) != 0 || candidate.has_value()
-                    || HighestPossibleSlope(highestGround_m, view, d) > highest;
-            };
-            if (g > highest) {
-                highest = g;
-                result.top = Crest{d, h, g};
+            const double rise_m = h - level(d);
+            if (!anyTop || rise_m * topDistance_m > topRise_m * d) {
                 // The first sample has no ground before it to be a maximum over.
-                if (!first)
-                    candidate = result.top;
-                first = false;
-                // tan(atan(g) − drop), without the two functions: on rising ground this runs at every sample.
-                candidateThreshold = (g - dropTangent) / (1 + g * dropTangent);
+                waiting = anyTop;
+                anyTop = true;
+                topRise_m = rise_m;
+                topDistance_m = d;
+                topElevation_m = h;
+                // tan(atan(r/d) − drop) = (r − t·d)/(d + t·r), t = tan(drop): d + t·r > 0 for any slope above −1/t.
+                thresholdRise_m = rise_m - dropTangent * d;
+                thresholdDistance_m = d + dropTangent * rise_m;
                 fallenAt_m = -1.0;
                 return true;
             }
-            if (!candidate)
-                return goesOn();
-            if (g > candidateThreshold) {
+            if (waiting && rise_m * thresholdDistance_m > thresholdRise_m * d) {
                 if (fallenAt_m >= 0)
-                    candidate.reset();
-                return goesOn();
+                    waiting = false;
+                return goesOn(d);
             }
-            if (fallenAt_m < 0)
-                fallenAt_m = d;
-            if (d - fallenAt_m >= crestDepthFraction * candidate->distance_m) {
-                result.crests.push_back(*candidate);
-                candidate.reset();
-            }
-            return goesOn();
+            return under(d);
         });
+    if (anyTop)
+        result.top = topCrest();
     // The top is the skyline's; a crest confirmed at it would be drawn twice.
     if (result.top && !result.crests.empty() && result.crests.back().distance_m == result.top->distance_m)
         result.crests.pop_back();
@@ -310,7 +487,8 @@ TerrainVertex VertexOf(const RayWalker& walker, double azimuth_deg, const Crest&
 }
 
 // Joins the crests of neighbouring rays into lines, across north too.
-std::vector<RidgeLine> JoinCrests(const std::vector<std::vector<TerrainVertex>>& crestsByRay, double cell_m)
+std::vector<RidgeLine> JoinCrests(const std::vector<std::vector<TerrainVertex>>& crestsByRay, double cell_m,
+                                  bool fullCircle)
 {
     std::vector<RidgeLine> lines;
     const size_t n = crestsByRay.size();
@@ -359,15 +537,16 @@ std::vector<RidgeLine> JoinCrests(const std::vector<std::vector<TerrainVertex>>&
     }
     // A line still open at the last azimuth goes on into one that began at the first.
     std::vector<bool> merged(lines.size(), false);
-    for (const auto& [line, distance] : open)
-        for (size_t first : startedAtFirst)
-            if (first != line && !merged[first] && !merged[line]
-                && joins(distance, lines[first].vertices.front().distance_m)) {
-                auto& into = lines[line].vertices;
-                into.insert(into.end(), lines[first].vertices.begin(), lines[first].vertices.end());
-                merged[first] = true;
-                break;
-            }
+    if (fullCircle)
+        for (const auto& [line, distance] : open)
+            for (size_t first : startedAtFirst)
+                if (first != line && !merged[first] && !merged[line]
+                    && joins(distance, lines[first].vertices.front().distance_m)) {
+                    auto& into = lines[line].vertices;
+                    into.insert(into.end(), lines[first].vertices.begin(), lines[first].vertices.end());
+                    merged[first] = true;
+                    break;
+                }
     std::vector<RidgeLine> kept;
     for (size_t i = 0; i < lines.size(); ++i)
         if (!merged[i] && lines[i].vertices.size() >= shortestRidge_steps)
@@ -376,7 +555,7 @@ std::vector<RidgeLine> JoinCrests(const std::vector<std::vector<TerrainVertex>>&
 }
 
 // The skyline's pieces: runs of azimuths with data, across north as one.
-std::vector<RidgeLine> SkylinePieces(const std::vector<TerrainSkylineSample>& skyline)
+std::vector<RidgeLine> SkylinePieces(const std::vector<TerrainSkylineSample>& skyline, bool fullCircle)
 {
     std::vector<RidgeLine> pieces;
     RidgeLine current;
@@ -390,7 +569,7 @@ std::vector<RidgeLine> SkylinePieces(const std::vector<TerrainSkylineSample>& sk
         }
     }
     if (!current.vertices.empty()) {
-        if (!pieces.empty() && skyline.front().top && current.vertices.size() < skyline.size()) {
+        if (fullCircle && !pieces.empty() && skyline.front().top && current.vertices.size() < skyline.size()) {
             current.vertices.insert(current.vertices.end(), pieces.front().vertices.begin(),
                                     pieces.front().vertices.end());
             pieces.front() = std::move(current);
@@ -444,12 +623,23 @@ std::variant<TerrainPanorama, TerrainFailure> ComputeTerrainPanorama(TerrainMode
         return TerrainFailure{TerrainMessages::viewpointOutside()};
 
     std::vector<double> azimuths_deg;
-    const auto stepCount
-        = view.step_deg > 0 && std::isfinite(view.step_deg) ? size_t(std::ceil(360 / view.step_deg)) : 0;
-    for (size_t k = 0; k < stepCount; ++k) {
-        const double azimuth_deg = std::round(double(k) * view.step_deg * samplesPerDegree) / samplesPerDegree;
-        if (azimuth_deg < 360)
-            azimuths_deg.push_back(azimuth_deg);
+    const bool fullCircle = !(view.span_deg < 360);
+    const bool stepUsable = view.step_deg > 0 && std::isfinite(view.step_deg);
+    if (fullCircle) {
+        const auto stepCount = stepUsable ? size_t(std::ceil(360 / view.step_deg)) : 0;
+        for (size_t k = 0; k < stepCount; ++k) {
+            const double azimuth_deg = std::round(double(k) * view.step_deg * samplesPerDegree) / samplesPerDegree;
+            if (azimuth_deg < 360)
+                azimuths_deg.push_back(azimuth_deg);
+        }
+    } else if (stepUsable && view.span_deg >= 0 && std::isfinite(view.fromAzimuth_deg)) {
+        const auto stepCount = size_t(std::floor(view.span_deg / view.step_deg)) + 1;
+        for (size_t k = 0; k < stepCount; ++k) {
+            const double azimuth_deg
+                = std::round(std::fmod(view.fromAzimuth_deg + double(k) * view.step_deg, 360) * samplesPerDegree)
+                / samplesPerDegree;
+            azimuths_deg.push_back(azimuth_deg < 0 ? azimuth_deg + 360 : azimuth_deg >= 360 ? 0 : azimuth_deg);
+        }
     }
 
     const double cell_m = model.finestCell_m();
@@ -491,8 +681,8 @@ std::variant<TerrainPanorama, TerrainFailure> ComputeTerrainPanorama(TerrainMode
     if (stop.load())
         return TerrainFailure{TerrainMessages::cancelled()};
 
-    panorama.ridges = SkylinePieces(skyline);
-    std::vector<RidgeLine> crests = JoinCrests(crestsByRay, cell_m);
+    panorama.ridges = SkylinePieces(skyline, fullCircle);
+    std::vector<RidgeLine> crests = JoinCrests(crestsByRay, cell_m, fullCircle);
     panorama.ridges.insert(panorama.ridges.end(), std::make_move_iterator(crests.begin()),
                            std::make_move_iterator(crests.end()));
     panorama.skyline = std::move(skyline);

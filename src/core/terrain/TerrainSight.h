@@ -25,6 +25,10 @@ struct TerrainView {
     double maxDistance_m = 300'000;  ///< how far a ray goes
     double crestDrop_deg = 0.05;     ///< how far the ground behind a crest must fall
     int threads = 0;                 ///< how many rays at once; 0: one per core
+    /// Below 360: only the rays from `fromAzimuth_deg` clockwise over this
+    /// span, its end included, and no line joins across the gap.
+    double span_deg = 360;
+    double fromAzimuth_deg = 0;
 };
 
 /// A sample of the terrain as seen from the eye.
@@ -38,7 +42,7 @@ struct TerrainVertex {
 };
 
 struct TerrainSkylineSample {
-    double azimuth_deg = 0;            ///< a multiple of the step in [0, 360)
+    double azimuth_deg = 0;            ///< a multiple of the step (from the span's start) in [0, 360)
     std::optional<TerrainVertex> top;  ///< none where the ray met no data beyond 0.5 km
 };
 

@@ -77,6 +77,9 @@ struct TerrainSightLine {
     std::array<double, verdictDivisorCount> terrainDistance_km{};
 };
 
+/// The terrain's sight lines by point number; empty for verdicts without a model.
+using TerrainSights = std::vector<std::optional<TerrainSightLine>>;
+
 /// The verdicts on every non-empty point of `table`, in ascending number,
 /// over the segments a draw made with `heights` (`margin_m` at least 0), and
 /// over the terrain where `terrain` (empty, or indexed by point number) has

@@ -5,21 +5,21 @@
 #include "data/Limits.h"
 #include "data/PointNames.h"
 #include "draw/Draw.h"
+#include "layout/Twips.h"
 #include "text/NumberText.h"
 #include "text/NumericText.h"
 #include "ui/Controls.h"
 #include "ui/EntryField.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
-#include "layout/Twips.h"
 #include "ui/WindowFrame.h"
 #include "visibility/EarthCurvature.h"
 #include "visibility/Visibility.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QShowEvent>
+#include <QSignalBlocker>
 
 #include <map>
 
@@ -67,9 +67,11 @@ ListRow RowOf(const PointRecord& p, const PointVisibility& v)
         {},
     };
     if (const std::optional<Occluder>& o = v.occluder) {
-        row.cells[6] = {QString::number(o->fromNumber) + u'-' + QString::number(o->toNumber),
-                        o->fromNumber * segmentSortBase + o->toNumber,
-                        {}};
+        // The terrain sorts before every segment.
+        row.cells[6] = o->terrain ? ListCell{QStringLiteral("地形"), -1.0, {}}
+                                  : ListCell{QString::number(o->fromNumber) + u'-' + QString::number(o->toNumber),
+                                             o->fromNumber * segmentSortBase + o->toNumber,
+                                             {}};
         row.cells[7] = {FixedForm(o->clearance_m, metreDecimals), o->clearance_m, {}};
     }
     QStringList byCoefficient;
@@ -139,12 +141,14 @@ VisibilityWindow::VisibilityWindow(QWidget* parent, double margin_m)
     lstPoints->setFocus(Qt::OtherFocusReason);
 }
 
-void VisibilityWindow::showDraw(std::shared_ptr<const Draw> draw)
+void VisibilityWindow::showDraw(std::shared_ptr<const Draw> draw, TerrainSights terrain)
 {
-    if (draw && draw == draw_)
+    // Over a model its sight lines are taken afresh each time: the model may have changed since.
+    if (draw && draw == draw_ && terrain.empty() && terrain_.empty())
         return;
     const bool firstDraw = !draw_ && lstPoints->shownRows() == 0;
     draw_ = std::move(draw);
+    terrain_ = std::move(terrain);
     showDrawLabels();
     judge();
     // The first row shows chosen as the list opens, so its point is marked too.
@@ -166,9 +170,9 @@ void VisibilityWindow::showDrawLabels()
                          .arg(GeneralForm(h.refractionDivisor),
                               FixedForm(RefractionCoefficientOfDivisor(h.refractionDivisor), drawCoefficientDecimals),
                               GeneralForm(h.treeHeight_m)));
-    lblSensitivity->setText(QStringLiteral("%1（標高 %2 m）から。※ は気差の感度 k = %3 で判定が変わる点")
-                                .arg(PlaceName(draw_->viewpointName), GeneralForm(h.viewpointElevation_m),
-                                     CoefficientsText()));
+    lblSensitivity->setText(
+        QStringLiteral("%1（標高 %2 m）から。※ は気差の感度 k = %3 で判定が変わる点")
+            .arg(PlaceName(draw_->viewpointName), GeneralForm(h.viewpointElevation_m), CoefficientsText()));
 }
 
 void VisibilityWindow::sayOutsidePicture(int number)
@@ -230,7 +234,7 @@ void VisibilityWindow::judge()
     }
     const PointTable& table = draw_->points;
     const std::vector<PointVisibility> verdicts
-        = ComputeVisibility(table, draw_->picture.segments, draw_->heights, margin_m_);
+        = ComputeVisibility(table, draw_->picture.segments, draw_->heights, margin_m_, terrain_);
     std::vector<ListRow> rows;
     rows.reserve(verdicts.size());
     std::map<Verdict, int> counts;

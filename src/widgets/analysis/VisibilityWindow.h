@@ -4,10 +4,13 @@
 // point in the picture. It stays beside the picture, and every draw judges
 // it again.
 
+#include "visibility/Visibility.h"
+
 #include <QDialog>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct Draw;
 class AnalysisList;
@@ -22,9 +25,10 @@ public:
     /// Empty until it is shown a draw; judges with `margin_m`.
     VisibilityWindow(QWidget* parent, double margin_m);
 
-    /// Judges every non-empty point of `draw` (none: the draw stopped) and keeps the chosen row.
-    /// The same draw again is judged already.
-    void showDraw(std::shared_ptr<const Draw> draw);
+    /// Judges every non-empty point of `draw` (none: the draw stopped) and keeps the chosen row,
+    /// over the terrain where `terrain` has a sight line. The same draw again without a model is
+    /// judged already.
+    void showDraw(std::shared_ptr<const Draw> draw, TerrainSights terrain = {});
 
     /// The margin the list was judged with (m).
     double margin_m() const { return margin_m_; }
@@ -50,6 +54,7 @@ private:
 
     std::shared_ptr<const Draw> draw_;
     double margin_m_;
+    TerrainSights terrain_;
     QString summary_;  // of the list as judged
 
     EntryField* txtMargin = nullptr;

@@ -4,6 +4,7 @@
 #include "analysis/DataCheckWindow.h"
 #include "analysis/PhotoOverlayWindow.h"
 #include "analysis/VisibilityWindow.h"
+#include "command/TerrainOptions.h"
 #include "convert/DataFileWriting.h"
 #include "convert/ImportModule.h"
 #include "data/DataFileReader.h"
@@ -15,8 +16,10 @@
 #include "dialogs/frmFK.h"
 #include "dialogs/frmFO.h"
 #include "dialogs/frmFP.h"
+#include "dialogs/frmFT.h"
 #include "dialogs/frmFX.h"
 #include "export/DrawExport.h"
+#include "files/FileChoice.h"
 #include "layout/PictureLayout.h"
 #include "layout/Twips.h"
 #include "lint/DataFileLint.h"
@@ -24,6 +27,8 @@
 #include "painting/ImageFile.h"
 #include "painting/PanoramaPainter.h"
 #include "search/PointSearch.h"
+#include "search/TerrainSearch.h"
+#include "terrain/Datum.h"
 #include "text/AngleText.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
@@ -40,6 +45,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -60,6 +66,28 @@ namespace {
 constexpr double labelFont_pt = 9.75;
 constexpr double titleFont_pt = 13.5;
 constexpr double versionFont_pt = 12;
+
+// Runs the terrain's `work` under the late progress dialog: its result, or nothing
+// when the user cancelled or it failed, which is then said under `title`'s window.
+template <typename Result, typename Work>
+std::optional<Result> TerrainWork(QWidget* parent, const QString& title, const Work& work)
+{
+    constexpr qint64 progressSteps = 1000;
+    bool cancelled = false;
+    std::variant<Result, Command::Failure> computed = [&] {
+        LateProgress progress(parent, title, QStringLiteral("地形を計算しています"));
+        return work([&](double fraction) {
+            cancelled = !progress.goesOn(qint64(fraction * progressSteps), progressSteps);
+            return !cancelled;
+        });
+    }();  // the progress dialog has gone before any message comes
+    if (const auto* failure = std::get_if<Command::Failure>(&computed)) {
+        if (!cancelled)
+            ShowFailure(parent, failure->message);
+        return std::nullopt;
+    }
+    return std::move(std::get<Result>(computed));
+}
 
 // The window's outer rectangle on the screen.
 constexpr OuterRect_twips outerRect{600, 1380, 10860, 6405};
@@ -93,7 +121,6 @@ Form1::Form1()
     createMenus();
     wireHandlers();
     PlaceWindow(this, outerRect, Border::Sizable);
-
     // A file dropped anywhere on the window opens it, the fields too: they would take its name as text.
     setAcceptDrops(true);
     for (EntryField* field : {Text1, Text2, Text3, Text4})
@@ -209,6 +236,12 @@ void Form1::createMenus()
     MNUKC = item(mnuK, "MNUKC", QStringLiteral("データの点検(&C)"));
     MNUKX = item(mnuK, "MNUKX", QStringLiteral("書き出し(&X)"));
     MNUKP = item(mnuK, "MNUKP", QStringLiteral("写真と重ねる(&P)…"));
+    mnuK->addSeparator();
+    MNUKT = item(mnuK, "MNUKT", QString());
+    MNUKU = item(mnuK, "MNUKU", QStringLiteral("地形データを外す(&U)"));
+    MNUKJ = item(mnuK, "MNUKJ", QStringLiteral("旧日本測地系の座標(&J)"));
+    MNUKJ->setCheckable(true);
+    showTerrainChoice();
 }
 
 void Form1::wireHandlers()
@@ -224,6 +257,8 @@ void Form1::wireHandlers()
     connect(MNUKS, &QAction::triggered, this, &Form1::FindSunAndMoon);
     connect(MNUKC, &QAction::triggered, this, &Form1::CheckDataFile);
     connect(MNUKX, &QAction::triggered, this, &Form1::ExportDrawing);
+    connect(MNUKT, &QAction::triggered, this, &Form1::ChooseTerrain);
+    connect(MNUKU, &QAction::triggered, this, &Form1::DropTerrain);
     connect(MNUKP, &QAction::triggered, this, &Form1::OverlayPhoto);
     connect(Command5, &QPushButton::clicked, this, [this] { zoom(zoomCodeFull, Command6); });
     connect(Command6, &QPushButton::clicked, this, [this] { zoom(zoomCodeOne, Command7); });
@@ -281,6 +316,14 @@ frmFK& Form1::dataFileSaveDialog()
     if (!dataFileSaveDialog_)
         dataFileSaveDialog_ = new frmFK(this);
     return *dataFileSaveDialog_;
+}
+
+frmFT& Form1::terrainDialog()
+{
+    // Unlike the data file's, its OK leaves the options as they are.
+    if (!terrainDialog_)
+        terrainDialog_ = new frmFT(this);
+    return *terrainDialog_;
 }
 
 void Form1::OpenDataFile()
@@ -394,6 +437,7 @@ void Form1::SaveImage()
 void Form1::DrawPanorama()
 {
     lastDraw_.reset();  // whatever stops this draw, no point of the last one is left to find
+    lastTerrainLines_.clear();
     if (refusedWithoutDataFile()) {
         showDrawInAnalyses();
         return;
@@ -407,11 +451,23 @@ void Form1::DrawPanorama()
             [&progress](qint64 read_bytes, qint64 total_bytes) { return progress.goesOn(read_bytes, total_bytes); });
     }();  // the progress dialog has gone before any message comes
     if (Draw* draw = std::get_if<Draw>(&drawn)) {
+        std::vector<TerrainPictureLine> terrainLines;
+        if (terrain_) {
+            std::optional<std::vector<TerrainPictureLine>> laid = terrainLinesOf(*draw);
+            if (!laid) {  // as after a refused draw
+                showDrawInAnalyses();
+                activated();
+                return;
+            }
+            terrainLines = std::move(*laid);
+        }
         if (draw->referenceDistance_km)
             form2().setReferenceDistanceText(PatternForm(*draw->referenceDistance_km, u"###.#"));
-        PaintPanorama(Picture1->canvas(), draw->picture);
+        PaintPanorama(Picture1->canvas(), draw->picture, terrainLines);
         draw->viewpointName = Text4->text().trimmed();
         lastDraw_ = std::make_shared<Draw>(std::move(*draw));
+        lastTerrainLines_ = std::move(terrainLines);
+        lastTerrainTokyo_ = MNUKJ->isChecked();
     } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
         if (message->refusedInput)
             ShowRefusal(this, message->text);
@@ -422,10 +478,44 @@ void Form1::DrawPanorama()
     activated();
 }
 
+bool Form1::aimTerrain(const Draw& draw)
+{
+    terrain_->options.tokyoDatum = MNUKJ->isChecked();
+    if (const std::optional<Command::Failure> failure = Command::AimTerrain(*terrain_, draw)) {
+        ShowFailure(this, failure->message);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<TerrainPictureLine>> Form1::terrainLinesOf(const Draw& draw)
+{
+    if (!aimTerrain(draw))
+        return std::nullopt;
+    // One ray per pixel column of the picture as this zoom shows it.
+    TerrainView view = terrain_->eye;
+    const PictureAzimuths columns = PictureColumnsOf(draw.picture.view);
+    view.fromAzimuth_deg = columns.from_deg;
+    view.span_deg = columns.span_deg;
+    view.step_deg = columns.step_deg;
+    const std::optional<TerrainPanorama> panorama
+        = TerrainWork<TerrainPanorama>(this, QStringLiteral("描画"), [&](const TerrainProgress& progress) {
+              return Command::TerrainPanoramaOf(*terrain_, view, progress);
+          });
+    if (!panorama)
+        return std::nullopt;
+    return LayOutTerrain(draw, *panorama);
+}
+
 void Form1::showDrawInAnalyses()
 {
-    if (visibilityWindow_ && visibilityWindow_->isVisible())
-        visibilityWindow_->showDraw(lastDraw_);
+    if (visibilityWindow_ && visibilityWindow_->isVisible()) {
+        // Over the chosen model too, unless its sight lines were cancelled or refused.
+        std::optional<std::vector<std::optional<TerrainSightLine>>> sights;
+        if (terrain_ && lastDraw_)
+            sights = terrainSightsOf(*lastDraw_, QStringLiteral("見え方の判定"));
+        visibilityWindow_->showDraw(lastDraw_, sights ? std::move(*sights) : TerrainSights());
+    }
     if (alignmentWindow_ && alignmentWindow_->isVisible())
         alignmentWindow_->showDraw(lastDraw_);
     // The file may have been edited for this draw: the check reads it again.
@@ -455,6 +545,23 @@ void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/,
     if (button != Qt::RightButton)
         return;
     const std::optional<int> found = lastDraw_ ? FindNearestPoint(lastDraw_->points, x_twips, y_twips) : std::nullopt;
+    // A terrain line strictly nearer than every point is what the click meant.
+    const std::optional<TerrainHit> ground
+        = lastDraw_ ? FindNearestTerrain(lastTerrainLines_, lastDraw_->heights, x_twips, y_twips) : std::nullopt;
+    if (ground && (!found || ground->distance_twips < double(lastDraw_->points[*found].clickDistance))) {
+        LatitudeLongitude onList{ground->vertex.latitude_deg, ground->vertex.longitude_deg};
+        if (lastTerrainTokyo_)
+            if (const std::optional<LatitudeLongitude> moved
+                = Jgd2011ToTokyo(onList.latitude_deg, onList.longitude_deg))
+                onList = *moved;
+        {
+            Form3 results(this);
+            results.fill(TerrainPointRecord(*ground, onList.latitude_deg, onList.longitude_deg));
+            results.exec();
+        }
+        activated();
+        return;
+    }
     if (!found) {
         ShowRefusal(this, Messages::tryAgain());
         activateWindow();  // a message box is no window of the program's: the focus stays where it was
@@ -502,6 +609,15 @@ void Form1::JudgeVisibility()
 {
     if (refusedWithoutDraw())
         return;
+    TerrainSights sights;
+    if (terrain_) {
+        std::optional<TerrainSights> computed = terrainSightsOf(*lastDraw_, QStringLiteral("見え方の判定"));
+        if (!computed) {
+            activated();
+            return;
+        }
+        sights = std::move(*computed);
+    }
     if (!visibilityWindow_) {
         visibilityWindow_ = new VisibilityWindow(this, visibilityMargin_m_);
         connect(visibilityWindow_, &QDialog::finished, this, &Form1::activated);
@@ -509,7 +625,7 @@ void Form1::JudgeVisibility()
         connect(visibilityWindow_, &VisibilityWindow::marginChanged, this,
                 [this](double margin_m) { visibilityMargin_m_ = margin_m; });
     }
-    visibilityWindow_->showDraw(lastDraw_);
+    visibilityWindow_->showDraw(lastDraw_, std::move(sights));
     bringUp(visibilityWindow_);
 }
 
@@ -558,10 +674,16 @@ bool Form1::checkIntoWindow()
     LintInputs inputs{std::nullopt, form2().treeHeightText(), form2().refractionDivisorText()};
     if (IsNumericText(Text1->text()) && IsNumericText(Text2->text()) && IsNumericText(Text3->text()))
         inputs.viewpoint = std::array<QString, 3>{Text1->text(), Text2->text(), Text3->text()};
+    LintPointCheck terrainCheck;
+    if (terrain_) {
+        terrain_->options.tokyoDatum = MNUKJ->isChecked();
+        terrainCheck = Command::TerrainLintCheck(*terrain_);
+    }
     LintResult result;
     RunInBackground(this, QStringLiteral("データの点検"), QStringLiteral("データファイルを点検しています"),
                     [&](const TaskProgress& progress) {
-                        result = LintDataFile(state_.dataFilePath, inputs, progress, DataCheckWindow::listedFindings);
+                        result = LintDataFile(state_.dataFilePath, inputs, progress, DataCheckWindow::listedFindings,
+                                              terrainCheck);
                     });
     if (result.status == LineReadStatus::Cancelled)
         return false;
@@ -584,6 +706,16 @@ void Form1::ExportDrawing()
         const Draw& draw = *lastDraw_;
         ExportSettings settings;
         settings.margin_m = visibilityMargin_m_;  // the verdicts go with the points, as the user judged them
+        ExportTerrain terrainExport;
+        if (terrain_) {
+            std::optional<ExportTerrain> computed = terrainExportOf(draw, settings.step_deg);
+            if (!computed) {
+                activated();
+                return;
+            }
+            terrainExport = std::move(*computed);
+            settings.terrain = &terrainExport;
+        }
         std::optional<ExportWriteFailure> failure;
         QString what;
         switch (chosen->kind) {
@@ -607,6 +739,77 @@ void Form1::ExportDrawing()
                             : what + QStringLiteral("を保存出来ませんでした"));
     }
     activated();
+}
+
+std::optional<std::vector<std::optional<TerrainSightLine>>> Form1::terrainSightsOf(const Draw& draw,
+                                                                                   const QString& title)
+{
+    if (!aimTerrain(draw))
+        return std::nullopt;
+    return TerrainWork<std::vector<std::optional<TerrainSightLine>>>(this, title, [&](const TerrainProgress& progress) {
+        return Command::TerrainSightLines(*terrain_, draw.points, draw.heights, progress);
+    });
+}
+
+std::optional<ExportTerrain> Form1::terrainExportOf(const Draw& draw, double step_deg)
+{
+    // As kzpano-export --terrain does: the panorama at the export's step, then the sights for the verdicts.
+    if (!aimTerrain(draw))
+        return std::nullopt;
+    TerrainView view = terrain_->eye;
+    view.step_deg = step_deg;
+    std::optional<TerrainPanorama> panorama
+        = TerrainWork<TerrainPanorama>(this, QStringLiteral("書き出し"), [&](const TerrainProgress& progress) {
+              return Command::TerrainPanoramaOf(*terrain_, view, progress);
+          });
+    if (!panorama)
+        return std::nullopt;
+    std::optional<std::vector<std::optional<TerrainSightLine>>> sights
+        = terrainSightsOf(draw, QStringLiteral("書き出し"));
+    if (!sights)
+        return std::nullopt;
+    return ExportTerrain{std::move(*panorama), std::move(*sights)};
+}
+
+void Form1::ChooseTerrain()
+{
+    const std::optional<QString> chosen = terrainDialog().showModal();
+    if (terrainDialog().failedUnexpectedly())
+        return endOnUnexpectedError();
+    if (chosen)
+        takeTerrain(*chosen);
+    activated();
+}
+
+void Form1::DropTerrain()
+{
+    terrain_.reset();
+    terrainPath_.clear();
+    showTerrainChoice();
+}
+
+void Form1::takeTerrain(const QString& path)
+{
+    Command::TerrainOptions options;
+    options.paths = QStringList{path};
+    std::variant<Command::Terrain, Command::Failure> opened;
+    RunInBackground(this, QStringLiteral("地形データ"), QStringLiteral("地形データを開いています"),
+                    [&](const TaskProgress& /*progress*/) { opened = Command::OpenTerrainModel(options); });
+    if (const auto* failure = std::get_if<Command::Failure>(&opened)) {
+        ShowFailure(this, failure->message);
+        return;
+    }
+    terrain_ = std::make_unique<Command::Terrain>(std::move(std::get<Command::Terrain>(opened)));
+    terrainPath_ = path;
+    showTerrainChoice();
+}
+
+void Form1::showTerrainChoice()
+{
+    QString name = QFileInfo(QDir::cleanPath(terrainPath_)).fileName();
+    name.replace(u'&', QStringLiteral("&&"));  // a name's own ampersand is no shortcut
+    MNUKT->setText(terrain_ ? QStringLiteral("地形データ（%1）(&T)…").arg(name) : QStringLiteral("地形データ(&T)…"));
+    MNUKU->setEnabled(bool(terrain_));
 }
 
 void Form1::OverlayPhoto()
@@ -661,34 +864,47 @@ void Form1::showEvent(QShowEvent* event)
 
 namespace {
 
-// The one local file a drag carries, when it carries a data file by its name.
-std::optional<QString> DroppedDataFile(const QMimeData* data)
+// The one local file or folder a drag carries.
+std::optional<QString> DroppedPath(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
         return std::nullopt;
-    const QString path = data->urls().first().toLocalFile();
-    if (QFileInfo(path).suffix().compare(u"kzd", Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    return path;
+    return data->urls().first().toLocalFile();
 }
+
+bool IsDataFileName(const QString& path) { return QFileInfo(path).suffix().compare(u"kzd", Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
 void Form1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (DroppedDataFile(event->mimeData()))
+    const std::optional<QString> path = DroppedPath(event->mimeData());
+    if (path && (IsDataFileName(*path) || IsTerrainChoice(*path)))
         event->acceptProposedAction();
 }
 
 void Form1::dropEvent(QDropEvent* event)
 {
-    const std::optional<QString> path = DroppedDataFile(event->mimeData());
+    // A data file opens as the open dialog's OK would; an elevation model becomes the terrain.
+    const std::optional<QString> path = DroppedPath(event->mimeData());
     if (!path)
+        return;
+    const bool dataFile = IsDataFileName(*path);
+    if (!dataFile && !IsTerrainChoice(*path))
         return;
     event->acceptProposedAction();
     // After the drop has ended: the source waits for it, and a message box may come.
     QMetaObject::invokeMethod(
-        this, [this, dropped = *path] { openFromOutside(dropped); }, Qt::QueuedConnection);
+        this,
+        [this, dataFile, dropped = *path] {
+            if (dataFile) {
+                openFromOutside(dropped);
+                return;
+            }
+            takeTerrain(dropped);
+            activated();
+        },
+        Qt::QueuedConnection);
 }
 
 void Form1::activated()

@@ -4,6 +4,8 @@
 
 #include "data/DrawSettings.h"
 #include "draw/Draw.h"
+#include "draw/TerrainDraw.h"
+#include "export/DrawExport.h"
 #include "visibility/Visibility.h"
 
 #include <QMainWindow>
@@ -20,6 +22,7 @@ class frmFA;
 class frmFI;
 class frmFK;
 class frmFO;
+class frmFT;
 class frmFP;
 class PhotoOverlayWindow;
 class frmFX;
@@ -27,6 +30,9 @@ class PictureBox;
 class QAction;
 class QPushButton;
 class VisibilityWindow;
+namespace Command {
+struct Terrain;
+}
 
 /// What the main window remembers between its commands.
 struct ProgramState {
@@ -52,6 +58,8 @@ public:
     /// The import's open dialog and its save-as dialog for the data file it makes.
     frmFI& importDialog();
     frmFK& dataFileSaveDialog();
+    /// The terrain's open dialog.
+    frmFT& terrainDialog();
 
     /// "データファイルのオープン(&O)": chooses a data file and takes its viewpoint.
     void OpenDataFile();
@@ -75,6 +83,10 @@ public:
     void CheckDataFile();
     /// "書き出し(&X)": writes the last draw as SVG, a Stellarium landscape or horizon CSV.
     void ExportDrawing();
+    /// "地形データ(&T)…": chooses the elevation model the draws and the analyses use.
+    void ChooseTerrain();
+    /// "地形データを外す(&U)": draws without a model again.
+    void DropTerrain();
     /// "写真と重ねる(&P)…": lays the last draw over a photo, in a window of its own beside this one.
     void OverlayPhoto();
     /// The photo open dialog, created on first use and kept.
@@ -112,6 +124,20 @@ private:
     [[nodiscard]] bool checkIntoWindow();
     /// The data file at `path` becomes the chosen one, and its viewpoint fills the fields, as an open does.
     void takeDataFile(const QString& path);
+    /// Opens the model at `path` (a file or a folder of them) as the chosen terrain;
+    /// one that cannot be read is refused with a message and changes nothing.
+    void takeTerrain(const QString& path);
+    /// The terrain's menu items as the choice stands.
+    void showTerrainChoice();
+    /// The chosen model aimed at `draw`'s viewpoint with the datum checked; false,
+    /// after saying why, when the model does not take the viewpoint.
+    bool aimTerrain(const Draw& draw);
+    /// The terrain's lines of a draw's picture; nothing when the user cancelled or the model refused.
+    std::optional<std::vector<TerrainPictureLine>> terrainLinesOf(const Draw& draw);
+    /// The terrain along each point's sight line, for the verdicts; nothing when cancelled or refused.
+    std::optional<std::vector<std::optional<TerrainSightLine>>> terrainSightsOf(const Draw& draw, const QString& title);
+    /// What the chosen model adds to an export of `draw`; nothing when cancelled or refused.
+    std::optional<ExportTerrain> terrainExportOf(const Draw& draw, double step_deg);
     /// What the window does whenever it becomes active again after one of its own windows.
     void activated();
     /// A dialog failed in a way nothing recovers from: says so, then ends the program.
@@ -124,12 +150,21 @@ private:
     frmFX* exportDialog_ = nullptr;
     frmFI* importDialog_ = nullptr;
     frmFK* dataFileSaveDialog_ = nullptr;
+    frmFT* terrainDialog_ = nullptr;
+
+    // The chosen elevation model, kept for the run; none until one is chosen.
+    std::unique_ptr<Command::Terrain> terrain_;
+    QString terrainPath_;
+    // The terrain's lines of the last draw as drawn, and whether the list was on the Tokyo Datum then.
+    std::vector<TerrainPictureLine> lastTerrainLines_;
+    bool lastTerrainTokyo_ = false;
     frmFP* photoDialog_ = nullptr;
     QPointer<PhotoOverlayWindow> photoOverlayWindow_;  // one at a time, gone once closed
 
     // The last draw, for the inspection and the analyses; none once a draw
     // stopped early, when no point is left to find. A clear keeps it.
-    // Shared with the analysis windows, which may hold a draw while the next one is made; a right-click marks its points as searched.
+    // Shared with the analysis windows, which may hold a draw while the next one is made; a right-click marks its
+    // points as searched.
     std::shared_ptr<Draw> lastDraw_;
     double visibilityMargin_m_ = defaultMargin_m;  // as the user last set it
     // The analysis windows beside the picture, one of each, kept once loaded.
@@ -159,4 +194,7 @@ private:
     QAction* MNUKC = nullptr;
     QAction* MNUKX = nullptr;
     QAction* MNUKP = nullptr;
+    QAction* MNUKT = nullptr;  // the elevation model
+    QAction* MNUKU = nullptr;  // dropping it
+    QAction* MNUKJ = nullptr;  // the list on the Tokyo Datum
 };

@@ -66,6 +66,8 @@ protected:
 
     /// The type entry chosen in the type list.
     int typeIndex() const;
+    /// The directory the lists show.
+    const QString& currentDirectory() const { return currentDirectory_; }
 
     /// Lists `directory` as a double-click on it would, when it can be entered.
     void enterDirectory(const QString& directory) { changeDirectory(directory); }

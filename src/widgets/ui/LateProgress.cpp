@@ -12,12 +12,14 @@
 namespace {
 
 // A task that has taken this long gets its dialog; a shorter one runs untouched.
-constexpr qint64 longTask_ms = 500;
+qint64 longTask_ms = 500;
 constexpr int progressSteps = 1000;
 // How often the user-interface thread looks at a worker's progress.
 constexpr int progressLook_ms = 50;
 
 }  // namespace
+
+void SetLongTaskThreshold(qint64 threshold_ms) { longTask_ms = threshold_ms; }
 
 LateProgress::LateProgress(QWidget* parent, const QString& title, const QString& label)
     : parent_(parent)

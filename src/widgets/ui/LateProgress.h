@@ -12,6 +12,10 @@
 class QProgressDialog;
 class QWidget;
 
+/// How long a task runs before its dialog shows (half a second unless set):
+/// a test that must cancel fast work sets it to zero.
+void SetLongTaskThreshold(qint64 threshold_ms);
+
 class LateProgress {
 public:
     /// Starts the clock; the dialog, when it comes, has `title` and `label` over `parent`.

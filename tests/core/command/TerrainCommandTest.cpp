@@ -9,12 +9,22 @@
 #include "terrain/TerrainTesting.h"
 
 #include "QStringPrinter.h"
+#include "terrain/Datum.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -187,6 +197,116 @@ TEST_F(TerrainCommands, DataCheckComparesTheTypedElevationsWithTheModel)
     EXPECT_TRUE(
         finding(QStringLiteral("KZ141"), 4).contains(QStringLiteral("note: 点 2「遠い山」は地形モデルの範囲外です")));
 }
+
+TEST(TerrainDataCheck, SuggestsTheTokyoDatumOnlyWhereTheShiftedPositionMatches)
+{
+    TestFiles files;
+    // Ground rising half a metre per metre northwards: the datum's shift of some 300 m north
+    // changes it by far more than the allowance of max(30 m, 3 %).
+    constexpr double metresPerDegreeNorth = 111320;
+    const Ground slope = [](double lat, double) -> std::optional<double> {
+        return 1000 + (lat - 35.5) * metresPerDegreeNorth / 2;
+    };
+    const QString model = files.path(QStringLiteral("slope.tif"));
+    WriteGeographicTiff(model, {35.7, 139.45, 0.001, 250, 300}, slope);
+    // 35°32′, 139°36′.
+    const double latitude_deg = 35 + 32.0 / 60;
+    const double longitude_deg = 139.6;
+    const std::optional<LatitudeLongitude> moved = TokyoToJgd2011(latitude_deg, longitude_deg);
+    ASSERT_TRUE(moved);
+    const double asTyped_m = *slope(latitude_deg, longitude_deg);
+    const double shifted_m = *slope(moved->latitude_deg, moved->longitude_deg);
+    ASSERT_GT(std::fabs(shifted_m - asTyped_m), 100);
+    const struct {
+        const char* name;
+        double elevation_m;
+        bool warned;
+        bool suggested;
+    } cases[] = {
+        {"matches as typed", asTyped_m, false, false},
+        {"matches after the shift", shifted_m, true, true},
+        {"matches neither", 2 * asTyped_m - shifted_m, true, false},
+    };
+    // One point a case, all at the same place, on lines 2, 3, 4.
+    QStringList lines{QStringLiteral("視点 35.30000 139.30000 100 X")};
+    for (size_t c = 0; c < std::size(cases); ++c)
+        lines << QStringLiteral("山%1 35.32000 139.36000 %2 &%3")
+                     .arg(QString::number(c), QString::number(std::lround(cases[c].elevation_m)),
+                          QString::number(c).rightJustified(3, u'0'));
+    const QString data = files.writeKzd(QStringLiteral("datum.kzd"), lines);
+    const CommandRun run = RunInProcess(Command::RunLintCommand, {data, QStringLiteral("--terrain"), model});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList found = run.out.split(u'\n', Qt::SkipEmptyParts);
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        QString finding;
+        for (const QString& l : found)
+            if (l.endsWith(QStringLiteral("[KZ140]")) && l.contains(QStringLiteral(":%1:").arg(c + 2)))
+                finding = l;
+        EXPECT_EQ(!finding.isEmpty(), cases[c].warned) << cases[c].name << ": " << run.out.toStdString();
+        EXPECT_EQ(finding.contains(QStringLiteral("旧日本測地系の座標なら")), cases[c].suggested)
+            << cases[c].name << ": " << finding.toStdString();
+        EXPECT_EQ(finding.contains(QStringLiteral("（--datum tokyo）")), cases[c].suggested) << cases[c].name;
+    }
+}
+
+#ifdef Q_OS_UNIX
+// What a command writes on standard error when that is a terminal (a pseudo-terminal, raw, so
+// that nothing is translated) or a pipe; drained while it runs, so that it never waits on a full buffer.
+QByteArray StandardErrorOf(Command::CommandFunction command, const QStringList& arguments, bool terminal)
+{
+    int reading = -1;
+    int writing = -1;
+    if (terminal) {
+        if (openpty(&reading, &writing, nullptr, nullptr, nullptr) != 0)
+            return "openpty failed";
+        termios raw{};
+        tcgetattr(writing, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(writing, TCSANOW, &raw);
+    } else {
+        std::array<int, 2> ends{};
+        if (pipe(ends.data()) != 0)
+            return "pipe failed";
+        reading = ends[0];
+        writing = ends[1];
+    }
+    QByteArray bytes;
+    std::thread drain([&] {
+        std::array<char, 4096> buffer{};
+        ssize_t n = 0;
+        // A terminal's reading end says EIO once the other end is closed, a pipe's end of file.
+        while ((n = read(reading, buffer.data(), buffer.size())) > 0)
+            bytes.append(buffer.data(), qsizetype(n));
+    });
+    {
+        QBuffer in;
+        QBuffer out;
+        QFile err;
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        err.open(writing, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        Command::Streams streams{in, out, err};
+        EXPECT_EQ(command(arguments, streams), 0);
+    }
+    close(writing);
+    drain.join();
+    close(reading);
+    return bytes;
+}
+
+TEST_F(TerrainCommands, ProgressIsOneRewrittenLineOnATerminalAndNothingOnAPipe)
+{
+    const QStringList arguments
+        = {data, QStringLiteral("--format"), QStringLiteral("horizon-csv"), QStringLiteral("--terrain"), model};
+    const QByteArray onTerminal = StandardErrorOf(Command::RunExportCommand, arguments, true);
+    const QByteArray line = QStringLiteral("\r地形を計算しています… ").toUtf8();
+    EXPECT_GE(onTerminal.count(line), 2) << onTerminal.toStdString();
+    EXPECT_FALSE(onTerminal.contains('\n'));
+    // The line is wiped at the end, so that what follows starts on a clean line.
+    EXPECT_TRUE(onTerminal.endsWith("\r\033[K"));
+    EXPECT_EQ(StandardErrorOf(Command::RunExportCommand, arguments, false), QByteArray());
+}
+#endif
 
 TEST_F(TerrainCommands, ViewpointBelowTheGroundIsWarnedOf)
 {

@@ -237,6 +237,45 @@ TEST_F(TerrainSkyline, OneThreadAndAllCoresGiveTheSameResult)
         EXPECT_EQ(one.ridges[i].vertices.size(), all.ridges[i].vertices.size());
 }
 
+TEST_F(TerrainSkyline, PartOfTheCircleCastsTheFullCirclesRaysAndJoinsNothingAcrossItsGap)
+{
+    WriteGeographicTiff(path(QStringLiteral("cone.tif")), coneGrid, Cone());
+    auto model = OpenModel({path(QStringLiteral("cone.tif"))});
+    ASSERT_TRUE(model);
+    TerrainView view{eyeLatitude_deg, eyeLongitude_deg, 0, defaultDivisor, 0.25, 30000};
+    const TerrainPanorama full = PanoramaOf(*model, view);
+    const struct {
+        double from_deg;
+        double span_deg;
+    } parts[] = {{80, 20}, {350, 20}, {10, 340}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.from_deg);
+        view.fromAzimuth_deg = part.from_deg;
+        view.span_deg = part.span_deg;
+        const TerrainPanorama p = PanoramaOf(*model, view);
+        // Every step from the start, the end included, each ray as the full circle casts it.
+        ASSERT_EQ(p.skyline.size(), size_t(part.span_deg / 0.25) + 1);
+        for (size_t k = 0; k < p.skyline.size(); ++k) {
+            const double azimuth_deg = std::fmod(part.from_deg + double(k) * 0.25, 360);
+            ASSERT_NEAR(p.skyline[k].azimuth_deg, azimuth_deg, 1e-9);
+            const TerrainSkylineSample* same = At(full, azimuth_deg);
+            ASSERT_TRUE(same);
+            ASSERT_EQ(p.skyline[k].top.has_value(), same->top.has_value());
+            if (same->top) {
+                EXPECT_EQ(p.skyline[k].top->elevation_deg, same->top->elevation_deg) << azimuth_deg;
+            }
+        }
+        // A line runs in the rays' order and never from the last ray on into the first.
+        for (const RidgeLine& line : p.ridges) {
+            for (size_t i = 1; i < line.vertices.size(); ++i) {
+                const double turn_deg
+                    = std::fmod(line.vertices[i].azimuth_deg - line.vertices[i - 1].azimuth_deg + 360, 360);
+                EXPECT_NEAR(turn_deg, 0.25, 1e-6) << line.vertices[i].azimuth_deg;
+            }
+        }
+    }
+}
+
 TEST_F(TerrainSkyline, TwoParallelRidgesGiveTwoLinesAtTheirDistances)
 {
     // Ridges along the meridians 10 km and 20 km east of the eye, 300 m and 900 m high, 1 km wide each side.
@@ -302,6 +341,15 @@ TEST_F(TerrainSkyline, HighestTerrainTowardsAPointStopsShortOfItsGround)
     EXPECT_NEAR(toSummit[0]->distance_m, coneDistance_m * 0.99, 40);
     EXPECT_NEAR(toSummit[0]->slope, coneHeight_m * (1 - 0.01 * coneDistance_m / coneRadius_m) / (0.99 * coneDistance_m),
                 0.0005);
+}
+
+TEST(TerrainDatum, ShiftBackToTokyoUndoesTheShiftToJgd2011)
+{
+    const auto moved = TokyoToJgd2011(35.68, 139.77);
+    ASSERT_TRUE(moved);
+    const auto back = Jgd2011ToTokyo(moved->latitude_deg, moved->longitude_deg);
+    ASSERT_TRUE(back);
+    EXPECT_LT(GroundDistance_m(35.68, 139.77, back->latitude_deg, back->longitude_deg), 0.01);
 }
 
 TEST(TerrainDatum, PointNearTokyoMovesAbout460Metres)

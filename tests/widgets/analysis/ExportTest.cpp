@@ -119,6 +119,61 @@ TEST_F(ExportTest, WritesEachKindAsKzpanoExportDoesWithTheVerdictsOfTheMarginLas
     }
 }
 
+TEST_F(ExportTest, WithAModelWritesTheTerrainAsKzpanoExportTerrainDoesWithTheSameDatum)
+{
+    const QString model = QStringLiteral("generated-takao-fuji.tif");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KZPANO_SAMPLES_DIR "/terrain/") + model, files.path(model)));
+    drawSample(takao);
+    ASSERT_FALSE(chooseTerrain(model).after.shown);
+    trigger("MNUDE");  // the picture's own rays first: the export casts its own
+    const QString format = QStringLiteral("--format");
+    const QStringList terrain{QStringLiteral("--terrain"), files.path(model)};
+    const QStringList tokyo{QStringLiteral("--datum"), QStringLiteral("tokyo")};
+    const QString visibility = QStringLiteral("--visibility");
+    const struct {
+        const char* what;
+        bool tokyo;
+        int typeIndex;
+        const char* name;
+        QStringList options;
+        bool folder;
+    } cases[] = {
+        {"SVG", false, 0, "view.svg", {format, QStringLiteral("svg"), visibility}, false},
+        {"landscape", false, 1, "takao", {format, QStringLiteral("stellarium"), visibility}, true},
+        {"horizon CSV", false, 2, "skyline.csv", {format, QStringLiteral("horizon-csv")}, false},
+        {"SVG on the Tokyo Datum", true, 0, "tokyo.svg", QStringList{format, QStringLiteral("svg"), visibility} + tokyo,
+         false},
+        {"horizon CSV on the Tokyo Datum", true, 2, "tokyo.csv",
+         QStringList{format, QStringLiteral("horizon-csv")} + tokyo, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        control<QAction>("MNUKJ")->setChecked(c.tokyo);
+        const QString written = files.path(QString::fromLatin1(c.name));
+        const SeenMessage message = exportAs(c.typeIndex, QString::fromLatin1(c.name));
+        EXPECT_FALSE(message.shown) << message.text.toStdString();
+
+        const QString expected = files.path(QStringLiteral("expected"));
+        QDir(expected).removeRecursively();
+        QFile::remove(expected);
+        const CommandRun run = RunBinary(QStringLiteral("kzpano-export"),
+                                         QStringList{samplePath(takao)} + c.options + terrain
+                                             + QStringList{QStringLiteral("--output"), expected});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        if (!c.folder) {
+            EXPECT_EQ(ContentOf(written), ContentOf(expected));
+            EXPECT_TRUE(ContentOf(written).contains("terrain"));
+            continue;
+        }
+        const QStringList names = QDir(expected).entryList(QDir::Files, QDir::Name);
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(QDir(written).entryList(QDir::Files, QDir::Name), names);
+        for (const QString& name : names)
+            EXPECT_EQ(ContentOf(QDir(written).filePath(name)), ContentOf(QDir(expected).filePath(name)))
+                << name.toStdString();
+    }
+}
+
 TEST_F(ExportTest, AFailedWriteSaysSoAndLeavesWhatWasThere)
 {
     drawSample(takao);
@@ -146,7 +201,10 @@ TEST_F(ExportTest, AFailedWriteSaysSoAndLeavesWhatWasThere)
          QStringLiteral("SVG画像を保存出来ませんでした")},
         {"a landscape whose folder cannot be made", 1, "gone/land", folderBecomesAFile("gone"),
          QStringLiteral("Stellarium の風景を保存出来ませんでした")},
-        {"a landscape over a folder that is not one", 1, "land", {},
+        {"a landscape over a folder that is not one",
+         1,
+         "land",
+         {},
          QStringLiteral("kzpano が書き出した風景のフォルダではないため、置き換えませんでした: ") + land},
     };
     for (const auto& c : cases) {
@@ -161,8 +219,9 @@ TEST_F(ExportTest, AFailedWriteSaysSoAndLeavesWhatWasThere)
     EXPECT_EQ(QDir(land).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{QStringLiteral("horizon.txt"), QStringLiteral("landscape.ini")}))
         << "nothing is added to it";
-    EXPECT_EQ(QDir(QFileInfo(land).path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(
-                  QStringLiteral(".kzpano-")),
+    EXPECT_EQ(QDir(QFileInfo(land).path())
+                  .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                  .filter(QStringLiteral(".kzpano-")),
               QStringList())
         << "no temporary folder is left";
 }

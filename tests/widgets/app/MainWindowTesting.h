@@ -57,6 +57,33 @@ protected:
         trigger("MNUFO");
     }
 
+    // What choosing a model said: in its dialog (the dialog is then cancelled), and after it.
+    struct TerrainChoiceMessages {
+        SeenMessage inDialog;
+        SeenMessage after;
+    };
+
+    // Runs 地形データ, typing `name` into its dialog and pressing OK.
+    TerrainChoiceMessages chooseTerrain(const QString& name)
+    {
+        TerrainChoiceMessages seen;
+        WhenModalShows([&seen, name](QWidget* modal) {
+            Find<QLineEdit>(modal, "txtFileName")->setText(name);
+            AnswerNextMessage(seen.inDialog);
+            Find<QPushButton>(modal, "cmdOK")->click();
+            if (modal->isVisible()) {
+                Find<QPushButton>(modal, "cmdCancel")->click();
+                return;
+            }
+            CancelPendingAnswers();
+            AnswerNextMessage(seen.after);  // what the window says once the dialog has gone
+        });
+        trigger("MNUKT");
+        if (!seen.after.shown)
+            CancelPendingAnswers();  // no message came: the answer must not take a later window
+        return seen;
+    }
+
     // Writes `lines` as a data file and opens it: its viewpoint lands in the fields.
     QString openData(const QString& name, const QStringList& lines)
     {
