@@ -34,7 +34,8 @@ count() {
         >/dev/null 2>&1
     awk -v callee="$callee" '
         /^summary:/ { instructions = $2 }
-        /^cfn=/ { counting = index($0, callee) > 0 }
+        # The callee itself, not a lambda inside it: its name starts the line.
+        /^cfn=/ { name = $0; sub(/^cfn=(\([0-9]+\) )?/, "", name); counting = index(name, callee) == 1 && name !~ /\{lambda/ }
         /^calls=/ { if (counting) { split($0, c, "[= ]"); iterations += c[2] }; counting = 0 }
         END { print instructions, iterations }' "$out"
 }
