@@ -1,7 +1,6 @@
 // The benchmarks' main: a headless application first, since painting needs one.
 
 #include "GeneratedDataFile.h"
-#include "GeneratedTerrain.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -15,7 +14,6 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     SetUpJapanese(application);
     bench::DataFile();  // written before any benchmark runs, so that none counts the writing
-    bench::TerrainModelPath();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

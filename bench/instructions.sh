@@ -25,22 +25,23 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # Prints "<instructions> <iterations>" of one callgrind run of benchmark $1 for at least $2 seconds; an
-# iteration is a call of $3 from the benchmark (Google Benchmark runs the function more than once).
+# iteration is a call of $3 within the benchmark, from it or from a function it calls (Google Benchmark
+# runs the function more than once; only calls made inside it are collected).
 count() {
     local name=$1 seconds=$2 callee=$3 out=$tmp/callgrind.out
     QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$out" --compress-strings=no \
         --toggle-collect="*$name(*" "$bench" --benchmark_filter="^$name\$" --benchmark_min_time="$seconds" \
         >/dev/null 2>&1
-    awk -v name="$name(" -v callee="$callee" '
+    awk -v callee="$callee" '
         /^summary:/ { instructions = $2 }
-        /^fn=/ { inside = index($0, name) > 0 }
-        /^cfn=/ { counting = inside && index($0, callee) > 0 }
+        # The callee itself, not a lambda inside it: its name starts the line.
+        /^cfn=/ { name = $0; sub(/^cfn=(\([0-9]+\) )?/, "", name); counting = index(name, callee) == 1 && name !~ /\{lambda/ }
         /^calls=/ { if (counting) { split($0, c, "[= ]"); iterations += c[2] }; counting = 0 }
         END { print instructions, iterations }' "$out"
 }
 
 declare -A perIteration
-declare -A callee=([BM_ReadFloor]="QIODevice::readAll()" [BM_ComputePanorama]="ComputeDraw("
+declare -A callee=([BM_ReadFloor]="QIODevice::readAll()" [BM_ComputePanorama]="DrawDataFile("
     [BM_DrawPanorama]="PaintPanorama(" [BM_DrawChangingPanorama]="PaintPanorama(")
 for name in BM_ReadFloor BM_ComputePanorama BM_DrawPanorama BM_DrawChangingPanorama; do
     read -r once onceIterations < <(count "$name" 0 "${callee[$name]}")

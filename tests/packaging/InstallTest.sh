@@ -65,6 +65,9 @@ case $table in
   *) fail "the installed kzpano-table printed no table" ;;
 esac
 
+# kzpano loads its module of GDAL and Exiv2 at run time from below the prefix.
+[ -n "$(find "$prefix/lib"* -name 'kzpano-field.*' -print -quit 2>/dev/null)" ] || fail "the module of GDAL and Exiv2 is not installed"
+
 [ -f "$share/doc/kzpano/copyright" ] || fail "no copyright file"
 
 [ "$failures" -eq 0 ]

@@ -42,6 +42,19 @@ std::optional<std::pair<QStringView, QStringView>> TakeField(QStringView text)
     return std::pair{text.left(blank + 1), text.mid(blank + 1)};
 }
 
+// Makes `name` a copy of `text`, in its own room when it has enough and no one else holds it.
+void SetName(QString& name, QStringView text)
+{
+    if (QStringView(name) == text)  // a redraw of the same file keeps its names
+        return;
+    if (!name.isDetached() || name.capacity() < text.size()) {
+        name = text.toString();
+        return;
+    }
+    name.resize(text.size());
+    std::copy(text.begin(), text.end(), name.begin());
+}
+
 // Stores the line's read fields and decimal coordinates; false, leaving the
 // record as it was, when they lie beyond the draw's limits.
 bool StoreReadPoint(PointRecord& record, const LeadingFields& fields, const PointFieldValues& v)
@@ -57,8 +70,7 @@ bool StoreReadPoint(PointRecord& record, const LeadingFields& fields, const Poin
     record.elevation = v.elevation;
     record.latitude = v.latitude_deg;
     record.longitude = v.longitude_deg;
-    if (QStringView(record.pointName) != fields.name)  // a redraw of the same file keeps its names
-        record.pointName = fields.name.toString();
+    SetName(record.pointName, fields.name);
     record.latText = float(v.latitude.written);
     record.lonText = float(v.longitude.written);
     return true;

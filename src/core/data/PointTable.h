@@ -45,9 +45,23 @@ constexpr bool IsTargetNumber(int number) { return number < firstObstacleNumber;
 using PointNumbers = std::bitset<pointTableSize>;
 
 /// `pointTable`: 1001 records indexed by point number. It keeps them on the
-/// heap, so a table is an ordinary value wherever it is held.
+/// heap, so a table is an ordinary value wherever it is held. A new table
+/// takes the records a table let go of on the same thread, emptied: a draw
+/// after a draw then meets neither fresh pages nor a fresh room for each name.
 class PointTable {
 public:
+    PointTable();
+    ~PointTable();
+    PointTable(const PointTable&) = default;
+    PointTable& operator=(const PointTable&) = default;
+    PointTable(PointTable&&) noexcept = default;
+    /// The records this table held go with `other`, to be let go of with it.
+    PointTable& operator=(PointTable&& other) noexcept
+    {
+        records_.swap(other.records_);
+        return *this;
+    }
+
     PointRecord& operator[](int number) { return records_[number]; }
     const PointRecord& operator[](int number) const { return records_[number]; }
 
@@ -58,5 +72,5 @@ public:
     bool allEmpty() const;
 
 private:
-    std::vector<PointRecord> records_ = std::vector<PointRecord>(pointTableSize);
+    std::vector<PointRecord> records_;
 };

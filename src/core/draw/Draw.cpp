@@ -97,9 +97,9 @@ std::variant<DrawParameters, DrawStatus> ParseDrawParameters(const DrawInputs& t
 
 Draw ComputeDraw(PointTable points, const PointNumbers& stored, const DrawParameters& parameters)
 {
-    Draw draw;
-    draw.parameters = parameters;
-    draw.points = std::move(points);
+    // Made with the points: a table made first and then replaced would be a fresh one each time.
+    Draw draw{QString(), QString(), parameters, std::move(points), std::nullopt, HeightParameters{}, PanoramaPicture{},
+              std::nullopt};
     PointTable& table = draw.points;
     // Within the limits every sight and height is finite; the check after each is the guarantee.
     for (int number = 0; number < pointTableSize; ++number) {

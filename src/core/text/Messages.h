@@ -23,6 +23,10 @@ inline QString notOwnLandscapeFolder(const QString& folder)
 }
 
 /// Why a photo and the draw cannot be laid over each other.
+inline QString fieldModuleNotLoaded(const QString& tried)
+{
+    return QStringLiteral("GDAL・Exiv2 を使う部品を読み込めませんでした: ") + tried;
+}
 inline QString photoNotRead(const QString& path) { return QStringLiteral("写真を読めませんでした: ") + path; }
 inline QString matchNotDrawn(int number)
 {

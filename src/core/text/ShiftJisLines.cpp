@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -111,55 +112,28 @@ void KeepRest(QByteArray& pending, qsizetype passed, bool& skippingOverlongLine)
 // What the decoder gives for every one- and two-byte sequence that decodes
 // to one character without an error. Such a sequence decodes the same
 // wherever it stands: the decoder keeps nothing from one character to the next.
+// A lead byte's row of pairs is asked of the decoder when a text first has
+// it: a file uses few of them, and the whole table took 65 000 decoder calls.
 class ShiftJisTable {
 public:
     static constexpr char16_t uncovered = 0xffff;  // a noncharacter: no byte decodes to it
 
     ShiftJisTable()
     {
-        // Made afresh in place after an error: its error stays set, and an
-        // assigned decoder no longer notices errors at all.
-        std::optional<QStringDecoder> decoder{std::in_place, "Shift_JIS", QStringDecoder::Flag::Stateless};
-        std::vector<QChar> out(size_t(decoder->requiredSpace(2)));
-        auto characterOf = [&](QByteArrayView bytes) {
-            const QChar* const end = decoder->appendToBuffer(out.data(), bytes);
-            const bool error = decoder->hasError();
-            if (error)
-                decoder.emplace("Shift_JIS", QStringDecoder::Flag::Stateless);
-            if (error || end - out.data() != 1)
-                return uncovered;
-            const char16_t c = out[0].unicode();
-            // A substitute stands for bytes the decoder could not read.
-            const bool substitute = c == 0xfffd || (c == 0x1a && bytes != QByteArrayView("\x1a", 1));
-            return substitute || QChar::isSurrogate(c) ? uncovered : c;
-        };
         printableAsciiIsItself_ = true;
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
             single_[size_t(b)] = characterOf(QByteArrayView(&byte, 1));
+            // Only a byte that is no character alone may lead a pair.
+            rows_[size_t(b)] = single_[size_t(b)] == uncovered ? &notYetAsked_ : nullptr;
             if (b >= ' ' && b < 0x7f)  // some control bytes are not: 0x1a, 0x1c and 0x7f swap places
                 printableAsciiIsItself_ = printableAsciiIsItself_ && single_[size_t(b)] == b;
-        }
-        for (int lead = 0; lead < 256; ++lead) {
-            if (single_[size_t(lead)] != uncovered)
-                continue;
-            std::array<char16_t, 256> row{};
-            bool any = false;
-            for (int trail = 0; trail < 256; ++trail) {
-                const char pair[] = {char(lead), char(trail)};
-                row[size_t(trail)] = characterOf(QByteArrayView(pair, 2));
-                any = any || row[size_t(trail)] != uncovered;
-            }
-            if (any) {
-                rows_.push_back(row);
-                rowOf_[size_t(lead)] = uint8_t(rows_.size());
-            }
         }
     }
 
     // Writes the characters of `bytes` at `out` and moves it past them; false,
     // with `out` where it was, at a byte the table does not hold.
-    bool decode(QByteArrayView bytes, char16_t*& out) const
+    bool decode(QByteArrayView bytes, char16_t*& out)
     {
         const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
         const qsizetype n = bytes.size();
@@ -192,10 +166,12 @@ public:
                 ++i;
                 continue;
             }
-            const uint8_t row = rowOf_[b];
-            if (row == 0 || i + 1 == n)
+            const Row* row = rows_[b];
+            if (row == &notYetAsked_) [[unlikely]]
+                row = askRow(b);
+            if (!row || i + 1 == n)
                 return false;
-            const char16_t c = rows_[row - 1][p[i + 1]];
+            const char16_t c = (*row)[p[i + 1]];
             if (c == uncovered)
                 return false;
             *o++ = c;
@@ -206,15 +182,51 @@ public:
     }
 
 private:
+    using Row = std::array<char16_t, 256>;
+
+    // The row of `lead`, asked of the decoder; none when no pair it leads is a character.
+    const Row* askRow(unsigned char lead)
+    {
+        auto row = std::make_unique<Row>();
+        bool any = false;
+        for (int trail = 0; trail < 256; ++trail) {
+            const char pair[] = {char(lead), char(trail)};
+            (*row)[size_t(trail)] = characterOf(QByteArrayView(pair, 2));
+            any = any || (*row)[size_t(trail)] != uncovered;
+        }
+        rows_[lead] = any ? ownedRows_.emplace_back(std::move(row)).get() : nullptr;
+        return rows_[lead];
+    }
+
+    char16_t characterOf(QByteArrayView bytes)
+    {
+        const QChar* const end = decoder_->appendToBuffer(out_.data(), bytes);
+        const bool error = decoder_->hasError();
+        // Made afresh in place after an error: its error stays set, and an
+        // assigned decoder no longer notices errors at all.
+        if (error)
+            decoder_.emplace("Shift_JIS", QStringDecoder::Flag::Stateless);
+        if (error || end - out_.data() != 1)
+            return uncovered;
+        const char16_t c = out_[0].unicode();
+        // A substitute stands for bytes the decoder could not read.
+        const bool substitute = c == 0xfffd || (c == 0x1a && bytes != QByteArrayView("\x1a", 1));
+        return substitute || QChar::isSurrogate(c) ? uncovered : c;
+    }
+
+    std::optional<QStringDecoder> decoder_{std::in_place, "Shift_JIS", QStringDecoder::Flag::Stateless};
+    std::vector<QChar> out_ = std::vector<QChar>(size_t(decoder_->requiredSpace(2)));
     std::array<char16_t, 256> single_{};
-    std::array<uint8_t, 256> rowOf_{};  // 1 + the index in rows_ of a lead byte's row; 0 for none
-    std::vector<std::array<char16_t, 256>> rows_;
+    Row notYetAsked_{};                   // stands in rows_ for a lead byte not yet asked about
+    std::array<const Row*, 256> rows_{};  // a lead byte's row; null for a byte that leads nothing
+    std::vector<std::unique_ptr<Row>> ownedRows_;
     bool printableAsciiIsItself_ = false;
 };
 
-const ShiftJisTable& Table()
+// Each thread its own table, so that a row can be added without a lock.
+ShiftJisTable& Table()
 {
-    static const ShiftJisTable table;
+    thread_local ShiftJisTable table;
     return table;
 }
 

@@ -1,6 +1,6 @@
 #include "overlay/CompositeFile.h"
 
-#include "camera/PhotoTags.h"
+#include "camera/PhotoTagsModule.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -29,5 +29,5 @@ std::optional<QByteArray> EncodeComposite(const QImage& photo, const QByteArray&
     // A JPEG keeps what the camera wrote about itself; a PNG has no place for it that readers agree on.
     if (format == CompositeFormat::Png)
         return buffer.data();
-    return WithTagsOf(buffer.data(), photoBytes);
+    return WithTagsOfOnDemand(buffer.data(), photoBytes);
 }

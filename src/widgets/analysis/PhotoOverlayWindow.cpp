@@ -2,7 +2,7 @@
 
 #include "analysis/AnalysisList.h"
 #include "analysis/PhotoView.h"
-#include "camera/PhotoTags.h"
+#include "camera/PhotoTagsModule.h"
 #include "data/PointNames.h"
 #include "dialogs/frmFC.h"
 #include "io/FileWrite.h"
@@ -75,7 +75,7 @@ PhotoOverlayWindow::PhotoOverlayWindow(QWidget* parent, std::shared_ptr<const Dr
     setFont(GothicFont(windowFont_pt));
     SetBackground(this, windowGrey());
     const ImageSize size{double(photo_.image.width()), double(photo_.image.height())};
-    knownFocal_px_ = FocalLengthInPixels(ReadPhotoTags(photo_.bytes), size);
+    knownFocal_px_ = FocalLengthInPixels(ReadPhotoTagsOnDemand(photo_.bytes), size);
 
     auto* client = new QWidget(this);
     setCentralWidget(client);

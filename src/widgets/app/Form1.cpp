@@ -6,7 +6,7 @@
 #include "analysis/VisibilityWindow.h"
 #include "command/TerrainOptions.h"
 #include "convert/DataFileWriting.h"
-#include "convert/PointImport.h"
+#include "convert/ImportModule.h"
 #include "data/DataFileReader.h"
 #include "data/Limits.h"
 #include "dialogs/Form3.h"
@@ -377,7 +377,7 @@ void Form1::ImportPoints()
         activated();
         return;
     }
-    const auto read = ReadSourcePoints(*source);
+    const auto read = ReadSourcePointsOnDemand(*source);
     if (const auto* failure = std::get_if<ConvertFailure>(&read)) {
         ShowFailure(this, failure->message);
         activated();

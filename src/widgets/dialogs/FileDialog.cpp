@@ -139,7 +139,11 @@ std::optional<QString> FileDialog::showModal()
     refreshDrives();
     refreshDirectories();
     refreshFiles();
-    if (exec() != QDialog::Accepted)
+    const int result = exec();
+    // Hidden, it would keep its window and the image it is painted into until
+    // shown again: both go now, and the next showing makes them anew.
+    destroy();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return chosenPath_;
 }
