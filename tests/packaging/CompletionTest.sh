@@ -9,12 +9,7 @@ build=$1
 shift
 programs=("$@")
 
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-cmake --install "$build" --prefix "$prefix" >/dev/null
+. "$(dirname "$0")/FreshPrefix.sh"
 completions=$prefix/share/bash-completion/completions
 folder=$prefix/files
 mkdir "$folder" "$folder/sub"

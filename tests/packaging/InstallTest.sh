@@ -8,12 +8,7 @@ build=$1 id=$2
 shift 2
 programs=("$@")
 
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-cmake --install "$build" --prefix "$prefix" >/dev/null
+. "$(dirname "$0")/FreshPrefix.sh"
 share=$prefix/share
 
 for program in "${programs[@]}"; do

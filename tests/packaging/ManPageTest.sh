@@ -8,12 +8,7 @@ build=$1 version=$2 date=$3
 shift 3
 programs=("$@")
 
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-cmake --install "$build" --prefix "$prefix" >/dev/null
+. "$(dirname "$0")/FreshPrefix.sh"
 
 for program in "${programs[@]}"; do
   page=$prefix/share/man/man1/$program.1.gz
