@@ -4,7 +4,7 @@
 #include "analysis/DataCheckWindow.h"
 #include "analysis/PhotoOverlayWindow.h"
 #include "analysis/VisibilityWindow.h"
-#include "command/TerrainOptions.h"
+#include "command/TerrainModule.h"
 #include "convert/DataFileWriting.h"
 #include "convert/ImportModule.h"
 #include "data/DataFileReader.h"
@@ -28,7 +28,6 @@
 #include "painting/PanoramaPainter.h"
 #include "search/PointSearch.h"
 #include "search/TerrainSearch.h"
-#include "terrain/Datum.h"
 #include "text/AngleText.h"
 #include "text/Messages.h"
 #include "text/NumberText.h"
@@ -488,7 +487,7 @@ void Form1::DrawPanorama()
 bool Form1::aimTerrain(const Draw& draw)
 {
     terrain_->options.tokyoDatum = MNUKJ->isChecked();
-    if (const std::optional<Command::Failure> failure = Command::AimTerrain(*terrain_, draw)) {
+    if (const std::optional<Command::Failure> failure = AimTerrainOnDemand(*terrain_, draw)) {
         ShowFailure(this, failure->message);
         return false;
     }
@@ -507,7 +506,7 @@ std::optional<std::vector<TerrainPictureLine>> Form1::terrainLinesOf(const Draw&
     view.step_deg = columns.step_deg;
     const std::optional<TerrainPanorama> panorama
         = TerrainWork<TerrainPanorama>(this, QStringLiteral("描画"), [&](const TerrainProgress& progress) {
-              return Command::TerrainPanoramaOf(*terrain_, view, progress);
+              return TerrainPanoramaOnDemand(*terrain_, view, progress);
           });
     if (!panorama)
         return std::nullopt;
@@ -578,7 +577,7 @@ void Form1::inspect(Qt::MouseButton button, Qt::KeyboardModifiers /*modifiers*/,
         LatitudeLongitude onList{ground->vertex.latitude_deg, ground->vertex.longitude_deg};
         if (lastTerrainTokyo_)
             if (const std::optional<LatitudeLongitude> moved
-                = Jgd2011ToTokyo(onList.latitude_deg, onList.longitude_deg))
+                = Jgd2011ToTokyoOnDemand(onList.latitude_deg, onList.longitude_deg))
                 onList = *moved;
         {
             Form3 results(this);
@@ -707,7 +706,7 @@ bool Form1::checkIntoWindow()
     LintPointCheck terrainCheck;
     if (terrain_) {
         terrain_->options.tokyoDatum = MNUKJ->isChecked();
-        terrainCheck = Command::TerrainLintCheck(*terrain_);
+        terrainCheck = TerrainLintCheckOnDemand(*terrain_);
     }
     LintResult result;
     RunInBackground(this, QStringLiteral("データの点検"), QStringLiteral("データファイルを点検しています"),
@@ -777,7 +776,7 @@ std::optional<std::vector<std::optional<TerrainSightLine>>> Form1::terrainSights
     if (!aimTerrain(draw))
         return std::nullopt;
     return TerrainWork<std::vector<std::optional<TerrainSightLine>>>(this, title, [&](const TerrainProgress& progress) {
-        return Command::TerrainSightLines(*terrain_, draw.points, draw.heights, progress);
+        return TerrainSightLinesOnDemand(*terrain_, draw.points, draw.heights, progress);
     });
 }
 
@@ -790,7 +789,7 @@ std::optional<ExportTerrain> Form1::terrainExportOf(const Draw& draw, double ste
     view.step_deg = step_deg;
     std::optional<TerrainPanorama> panorama
         = TerrainWork<TerrainPanorama>(this, QStringLiteral("書き出し"), [&](const TerrainProgress& progress) {
-              return Command::TerrainPanoramaOf(*terrain_, view, progress);
+              return TerrainPanoramaOnDemand(*terrain_, view, progress);
           });
     if (!panorama)
         return std::nullopt;
@@ -822,14 +821,14 @@ void Form1::takeTerrain(const QString& path)
 {
     Command::TerrainOptions options;
     options.paths = QStringList{path};
-    std::variant<Command::Terrain, Command::Failure> opened;
+    TerrainOpened opened;
     RunInBackground(this, QStringLiteral("地形データ"), QStringLiteral("地形データを開いています"),
-                    [&](const TaskProgress& /*progress*/) { opened = Command::OpenTerrainModel(options); });
+                    [&](const TaskProgress& /*progress*/) { opened = OpenTerrainModelOnDemand(options); });
     if (const auto* failure = std::get_if<Command::Failure>(&opened)) {
         ShowFailure(this, failure->message);
         return;
     }
-    terrain_ = std::make_unique<Command::Terrain>(std::move(std::get<Command::Terrain>(opened)));
+    terrain_ = std::move(std::get<TerrainHandle>(opened));
     terrainPath_ = path;
     showTerrainChoice();
 }

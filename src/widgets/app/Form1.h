@@ -156,8 +156,9 @@ private:
     frmFK* dataFileSaveDialog_ = nullptr;
     frmFT* terrainDialog_ = nullptr;
 
-    // The chosen elevation model, kept for the run; none until one is chosen.
-    std::unique_ptr<Command::Terrain> terrain_;
+    // The chosen elevation model, kept for the run; none until one is chosen. Opened and
+    // freed in the field module (command/TerrainModule.h).
+    std::shared_ptr<Command::Terrain> terrain_;
     QString terrainPath_;
     // The terrain's lines of the last draw as drawn, and whether the list was on the Tokyo Datum then.
     std::vector<TerrainPictureLine> lastTerrainLines_;
