@@ -12,6 +12,7 @@
 #include "ui/Fonts.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Palette.h"
+#include "ui/WindowFrame.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -107,7 +108,7 @@ PhotoOverlayWindow::PhotoOverlayWindow(QWidget* parent, std::shared_ptr<const Dr
     }
     lblStatus = Named(new QLabel(statusBar()), "lblStatus");
     statusBar()->addWidget(lblStatus, 1);
-    resize(firstSize);
+    FitWindowOnScreen(this, firstSize);  // smaller only where the screen is
 
     picPhoto->clicked = [this](const PixelPoint& at) { photoClicked(at); };
     connect(cmdSave, &QPushButton::clicked, this, &PhotoOverlayWindow::save);

@@ -110,7 +110,91 @@ private:
     bool framed_ = false;
 };
 
+// Of the screen the window's frame lies on, else the window's own.
+QRect AvailableAreaOf(const QWidget* window)
+{
+    const QScreen* screen = QGuiApplication::screenAt(window->frameGeometry().center());
+    if (!screen)
+        screen = window->screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Fits one resizable window on its screen until the window manager has framed it.
+class ScreenFitKeeper : public QObject {
+public:
+    ScreenFitKeeper(QWidget* window, QSize firstSize)
+        : QObject(window)
+        , window_(window)
+        , firstSize_(firstSize)
+    {
+        window->installEventFilter(this);
+        window->resize(firstSize);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_ || framed_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            fit(LastKnownFrame());
+            QMetaObject::invokeMethod(this, &ScreenFitKeeper::checkFrame, Qt::QueuedConnection);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            checkFrame();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void checkFrame()
+    {
+        if (framed_ || !window_->isVisible() || !window_->windowHandle())
+            return;
+        const QMargins frame = window_->windowHandle()->frameMargins();
+        if (frame.isNull() && !LastKnownFrame().isNull())
+            return;  // framed a moment later, as the windows before it were
+        framed_ = true;  // set first: the resize and move below come back here
+        LastKnownFrame() = frame;
+        fit(frame);
+    }
+
+    void fit(const QMargins& frame)
+    {
+        const QRect available = AvailableAreaOf(window_);
+        const QSize client = ClientSizeOnScreen(firstSize_, Total(frame), window_->minimumSizeHint(), available);
+        if (window_->size() != client)
+            window_->resize(client);
+        const QPoint at = FitOnScreen(QRect(window_->frameGeometry().topLeft(), client + Total(frame)), available);
+        if (window_->frameGeometry().topLeft() != at)
+            window_->move(at);
+    }
+
+    QWidget* window_;
+    QSize firstSize_;
+    bool framed_ = false;
+};
+
 }  // namespace
+
+QSize ClientSizeOnScreen(QSize wanted, QSize frame, QSize minimum, const QRect& available)
+{
+    if (available.isEmpty())
+        return wanted;
+    auto side = [](int want, int room, int least) { return std::max(std::min(want, room), least); };
+    return {side(wanted.width(), available.width() - frame.width(), minimum.width()),
+            side(wanted.height(), available.height() - frame.height(), minimum.height())};
+}
+
+void FitWindowOnScreen(QWidget* window, QSize firstSize)
+{
+    new ScreenFitKeeper(window, firstSize);
+}
 
 QSize ClientSizeFor(QSize outer, QSize frame, QSize controls, int margin)
 {

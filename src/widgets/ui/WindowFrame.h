@@ -32,6 +32,17 @@ void PlaceWindow(QWidget* window, const OuterRect_twips& outer, Border border);
 /// it is larger than the area.
 QPoint FitOnScreen(const QRect& outer, const QRect& available);
 
+/// Keeps a resizable window that has no laid-out place on its screen's
+/// available area at its first showing: `firstSize` (the client's) where that
+/// fits, else as much of it as the area leaves, never below the window's
+/// minimum size hint; then moved as FitOnScreen moves it. Later showings and
+/// the user's own sizes and moves are left alone.
+void FitWindowOnScreen(QWidget* window, QSize firstSize);
+
+/// The client size of a window that wants `wanted` in a frame of `frame`
+/// pixels on an area of `available`, and needs at least `minimum`.
+QSize ClientSizeOnScreen(QSize wanted, QSize frame, QSize minimum, const QRect& available);
+
 enum class FrameButtons { CloseOnly, WithMinMax };
 
 /// The frame of a fixed dialog: a title, the window menu and the close

@@ -6,15 +6,21 @@
 #include "analysis/AlignmentWindow.h"
 #include "analysis/AnalysisTesting.h"
 #include "analysis/DataCheckWindow.h"
+#include "analysis/PhotoOverlayWindow.h"
 #include "analysis/VisibilityWindow.h"
 #include "layout/Twips.h"
 #include "ui/WindowFrame.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -39,6 +45,28 @@ TEST(FitOnScreen, MovesAWindowInOnlyAsFarAsItLeavesTheArea)
         EXPECT_EQ(FitOnScreen(c.outer, available), c.at) << c.what;
     EXPECT_EQ(FitOnScreen({544, 92, 648, 460}, QRect(0, 0, 1366, 740)), QPoint(544, 92)) << "a wider screen";
     EXPECT_EQ(FitOnScreen({544, 92, 648, 460}, QRect(100, 0, 1024, 768)), QPoint(476, 92)) << "a second screen";
+}
+
+struct ClientCase {
+    const char* what;
+    QRect available;
+    QSize client;
+};
+
+TEST(ClientSizeOnScreen, TakesTheWantedSizeOrWhatTheAreaLeavesButNeverLessThanTheMinimum)
+{
+    const QSize wanted(1200, 760);
+    const QSize frame(10, 34);
+    const QSize minimum(700, 400);
+    const ClientCase cases[] = {
+        {"a large screen: as wanted", {0, 0, 1920, 1050}, {1200, 760}},
+        {"1024 × 740: narrower, as high as wanted", {0, 0, 1024, 740}, {1014, 706}},
+        {"1366 × 740: as wide as wanted, lower", {0, 0, 1366, 740}, {1200, 706}},
+        {"smaller than the minimum: the minimum", {0, 0, 640, 380}, {700, 400}},
+        {"no screen known: as wanted", {}, {1200, 760}},
+    };
+    for (const ClientCase& c : cases)
+        EXPECT_EQ(ClientSizeOnScreen(wanted, frame, minimum, c.available), c.client) << c.what;
 }
 
 class WindowsOnScreen : public AnalysisTest {
@@ -90,6 +118,26 @@ protected:
         EXPECT_GE(frame.width(), TwipsToPixels(laidOut.width)) << which << " is not shrunk";
     }
 
+    /// The photo window over the drawn sample, its photo chosen in its open dialog.
+    PhotoOverlayWindow* openPhoto()
+    {
+        QImage photo(600, 400, QImage::Format_RGB32);
+        photo.fill(QColor(150, 190, 230));
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(photo.save(&bytes, "PNG"));
+        files.writeBytes(QStringLiteral("photo.png"), bytes.data());
+        WhenModalShows([](QWidget* modal) {
+            Find<QLineEdit>(modal, "txtFileName")->setText(QStringLiteral("photo.png"));
+            Find<QPushButton>(modal, "cmdOK")->click();
+        });
+        trigger("MNUKP");
+        auto* shown = window->findChild<PhotoOverlayWindow*>();
+        if (!shown || !QTest::qWaitForWindowExposed(shown))
+            return nullptr;
+        return shown;
+    }
+
     QRect available;
 };
 
@@ -107,6 +155,24 @@ TEST_F(WindowsOnScreen, EveryWindowOpensOnTheScreenAndWhereItsLayoutPutsItWhenTh
     expectToolOnScreen<AlignmentWindow>("太陽・月の重なり", {900, 7860, 10620, 7800}, "MNUKS");
     expectToolOnScreen<DataCheckWindow>("データの点検", {1200, 7860, 10620, 7440}, "MNUKC");
     expectOnScreen("frmFX", {1065, 1875, 8280, 4560}, [&] { trigger("MNUKX"); });
+}
+
+// Resizable and without a laid-out place, it keeps its first size where that fits and
+// takes what the screen leaves where it does not.
+TEST_F(WindowsOnScreen, ThePhotoWindowOpensOnTheScreenAtItsFirstSizeOrWhatTheScreenLeaves)
+{
+    drawSample(QStringLiteral("takao-fuji.kzd"));
+    PhotoOverlayWindow* shown = openPhoto();
+    ASSERT_TRUE(shown);
+    QTest::qWait(20);
+    const QRect frame = shown->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << "at " << frame.x() << "," << frame.y() << " " << frame.width() << "×"
+                                           << frame.height();
+    const QSize firstSize(1200, 760);
+    const QSize border = frame.size() - shown->size();
+    EXPECT_EQ(shown->width(), std::min(firstSize.width(), available.width() - border.width()));
+    EXPECT_EQ(shown->height(), std::min(firstSize.height(), available.height() - border.height()));
+    shown->close();
 }
 
 }  // namespace
