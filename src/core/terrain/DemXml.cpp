@@ -158,8 +158,8 @@ std::variant<DemTile, TerrainFailure> ReadDemXml(const QByteArray& bytes, const 
         float& cell = tile.elevations_m[size_t(index)];
         if (kind == seaLevelKind)
             cell = 0;
-        else if (value != noElevationValue && std::isfinite(value))
-            cell = float(value);
+        else if (value != noElevationValue && std::abs(value) <= std::numeric_limits<float>::max())
+            cell = float(value);  // a number no float holds is no elevation either: no data
         ++index;
     }
     return tile;

@@ -36,11 +36,12 @@ DemTile Read(const QByteArray& bytes)
 
 TEST(DemXml, CellsFromTheStartPointOnWithSeaAtZeroAndTheRestWithoutData)
 {
-    // Starts at x 1 of the first row; the list ends two cells early.
+    // Starts at x 1 of the first row; the list ends a cell early.
     const DemTile t = Read(
         Tile(west_deg, 1, 0,
              {QStringLiteral("地表面,10.25"), QStringLiteral("地表面,20.5"), QStringLiteral("海水面,-9999."),
-              QStringLiteral("データなし,-9999."), QStringLiteral("その他,-9999."), QStringLiteral("内水面,-1.5")}));
+              QStringLiteral("データなし,-9999."), QStringLiteral("その他,-9999."), QStringLiteral("内水面,-1.5"),
+              QStringLiteral("地表面,-1e60")}));
     ASSERT_EQ(t.columns, 3);
     ASSERT_EQ(t.rows, 3);
     EXPECT_DOUBLE_EQ(t.south_deg, south_deg);
@@ -54,8 +55,8 @@ TEST(DemXml, CellsFromTheStartPointOnWithSeaAtZeroAndTheRestWithoutData)
     EXPECT_TRUE(std::isnan(e[4]));
     EXPECT_TRUE(std::isnan(e[5]));
     EXPECT_FLOAT_EQ(e[6], -1.5f);
-    EXPECT_TRUE(std::isnan(e[7])) << "after the list's end";
-    EXPECT_TRUE(std::isnan(e[8]));
+    EXPECT_TRUE(std::isnan(e[7])) << "a number no float holds";
+    EXPECT_TRUE(std::isnan(e[8])) << "after the list's end";
 }
 
 struct BadXml {
