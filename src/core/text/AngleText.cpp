@@ -102,39 +102,59 @@ ViewpointDegrees ViewpointToDegrees(QStringView latitudeText, QStringView longit
             DmsToDegrees(LeadingNumber(longitudeText), LeadingNumber(longitudeText.mid(longitudeTenthsAt, 1)))};
 }
 
+namespace {
+
+// The field as the data files write it, "35.12345 " or "139.12345 ": the four
+// decimals of D.MMSS, the tenths digit and the blank; nothing for any other.
+// The length known when compiled: each digit is then read without a loop.
+template <qsizetype dmsLength>
+std::optional<PackedField> ReadUsualPackedField(const char16_t* text, qsizetype size)
+{
+    constexpr qsizetype pointAt = dmsLength - 2 * twoDigits - 1;
+    static_assert(pointAt > 0);
+    if (size != dmsLength + 2 || text[size - 1] != u' ' || text[pointAt] != u'.')
+        return std::nullopt;
+    auto digitAt = [&](qsizetype i) { return unsigned(text[i]) - unsigned(u'0'); };
+    // Every character tested, without a branch for each: a field that is not all digits is rare.
+    unsigned wholeDegrees = 0;
+    bool notDigit = false;
+    for (qsizetype i = 0; i < pointAt; ++i) {
+        notDigit |= digitAt(i) > 9;
+        wholeDegrees = wholeDegrees * 10 + digitAt(i);
+    }
+    for (qsizetype i = pointAt + 1; i <= dmsLength; ++i)
+        notDigit |= digitAt(i) > 9;
+    if (notDigit)
+        return std::nullopt;
+    const unsigned minutes = digitAt(pointAt + 1) * 10 + digitAt(pointAt + 2);
+    const unsigned seconds = digitAt(pointAt + 3) * 10 + digitAt(pointAt + 4);
+    const unsigned tenths = digitAt(dmsLength);
+    const unsigned long long dmsDigits = (wholeDegrees * 100ULL + minutes) * 100 + seconds;
+    const double dms = double(dmsDigits) / exactPowerOfTen[2 * twoDigits];
+    return PackedField{dms,
+                       double(tenths),
+                       double(dmsDigits * 10 + tenths) / exactPowerOfTen[2 * twoDigits + 1],
+                       {double(wholeDegrees), double(minutes), double(seconds)},
+                       dms < laidOutDegrees};
+}
+
+}  // namespace
+
 PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
 {
-    // The usual field: digits with at most one point, and the blank that ends the field.
     const char16_t* const text = field.utf16();
     const qsizetype size = field.size();
-    const qsizetype length = size < dmsLength + 1 ? size : dmsLength + 1;
-    // The field as the data files write it, "35.12345 " or "139.12345 ": the
-    // four decimals of D.MMSS, the tenths digit and the blank.
-    if (const qsizetype usualPointAt = dmsLength - 2 * twoDigits - 1;
-        usualPointAt > 0 && size == dmsLength + 2 && text[size - 1] == u' ' && text[usualPointAt] == u'.') {
-        auto digitAt = [&](qsizetype i) { return unsigned(text[i]) - unsigned(u'0'); };
-        // Every character tested, without a branch for each: a field that is not all digits is rare.
-        unsigned wholeDegrees = 0;
-        bool notDigit = false;
-        for (qsizetype i = 0; i < usualPointAt; ++i) {
-            notDigit |= digitAt(i) > 9;
-            wholeDegrees = wholeDegrees * 10 + digitAt(i);
-        }
-        for (qsizetype i = usualPointAt + 1; i <= dmsLength; ++i)
-            notDigit |= digitAt(i) > 9;
-        const unsigned minutes = digitAt(usualPointAt + 1) * 10 + digitAt(usualPointAt + 2);
-        const unsigned seconds = digitAt(usualPointAt + 3) * 10 + digitAt(usualPointAt + 4);
-        const unsigned tenths = digitAt(dmsLength);
-        if (!notDigit) {
-            const unsigned long long dmsDigits = (wholeDegrees * 100ULL + minutes) * 100 + seconds;
-            const double dms = double(dmsDigits) / exactPowerOfTen[2 * twoDigits];
-            return {dms,
-                    double(tenths),
-                    double(dmsDigits * 10 + tenths) / exactPowerOfTen[2 * twoDigits + 1],
-                    {double(wholeDegrees), double(minutes), double(seconds)},
-                    dms < laidOutDegrees};
-        }
+    // The D.MMSS lengths of a latitude ("00.0000") and of a longitude ("000.0000").
+    constexpr qsizetype latitudeDmsLength = 7;
+    constexpr qsizetype longitudeDmsLength = 8;
+    if (dmsLength == latitudeDmsLength) {
+        if (std::optional<PackedField> usual = ReadUsualPackedField<latitudeDmsLength>(text, size))
+            return *usual;
+    } else if (dmsLength == longitudeDmsLength) {
+        if (std::optional<PackedField> usual = ReadUsualPackedField<longitudeDmsLength>(text, size))
+            return *usual;
     }
+    const qsizetype length = size < dmsLength + 1 ? size : dmsLength + 1;
     unsigned long long digits = 0;
     int fractionDigits = 0;
     int pointAt = -1;
