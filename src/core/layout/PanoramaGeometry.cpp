@@ -86,6 +86,10 @@ std::optional<PictureLine> Clipped(const PictureLine& line, double left, double 
                 return std::nullopt;
             continue;
         }
+        // An end within this edge cannot move its bound (the quotient would be ≤ 0 or ≥ 1): most lines lie
+        // wholly inside, and these four divisions were a good part of laying them out.
+        if (p[i] < 0 ? q[i] >= 0 : q[i] >= p[i])
+            continue;
         const double t = q[i] / p[i];
         if (p[i] < 0)
             t0 = std::max(t0, t);
@@ -215,6 +219,12 @@ PanoramaPicture LayOutPanorama(PointTable& table, double zoomFactor)
     elements.emplace_back(PictureText{centreAzimuthLabelAt, PrintedForm(v.centreAzimuth_deg)});
     elements.emplace_back(PictureText{rightAzimuthLabelAt, PrintedForm(v.rightAzimuthLabel_deg)});
 
+    // Room for every join at once: the vectors would otherwise grow ten times over in a full file.
+    size_t joins = 0;
+    for (int number = 0; number <= highestFilePointNumber; ++number)
+        joins += !table[number].isEmpty() && !table[number + 1].isEmpty() ? 1 : 0;
+    picture.segments.reserve(joins);
+    picture.elements.reserve(picture.elements.size() + joins);
     AddPolyline(picture, table, 0, lastTargetNumber, Ink::Red);
     for (int group = firstObstacleNumber; group <= lastObstacleGroupStart; group += obstacleGroupSize)
         AddPolyline(picture, table, group, group + obstacleGroupSize - 1, Ink::Foreground);
