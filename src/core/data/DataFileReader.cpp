@@ -104,24 +104,34 @@ LineScan ScanLine(QStringView line)
         return scan;
     const char16_t* const text = line.utf16();
     const qsizetype size = line.size();
-    LeadingFields fields;
-    QStringView* const cut[] = {&fields.name, &fields.latitude, &fields.longitude, &fields.elevation};
     qsizetype i = 0;
-    int count = 0;
-    for (; count < 4; ++count) {
-        if (count > 0)
-            while (i < size && text[i] == fieldBlank.unicode())
-                ++i;
-        // A field is a few characters: a plain scan costs less than a call for each.
-        qsizetype blank = IndexOf(line.sliced(i), fieldBlank);
+    // A field is a few characters: a plain scan costs less than a call for each.
+    auto take = [&](QStringView& field) {
+        const qsizetype blank = IndexOf(line.sliced(i), fieldBlank);
         if (blank < 0)
-            break;
-        blank += i;
-        *cut[count] = line.sliced(i, blank + 1 - i);
-        i = blank + 1;
-    }
-    if (count >= 3)
-        scan.fields = fields;
+            return false;
+        field = line.sliced(i, blank + 1);
+        i += blank + 1;
+        return true;
+    };
+    auto skipBlanks = [&] {
+        while (i < size && text[i] == fieldBlank.unicode())
+            ++i;
+    };
+    // Field by field in plain code: written through an array of pointers, the fields were read back
+    // before their halves had been stored.
+    LeadingFields fields;
+    if (!take(fields.name))
+        return scan;
+    skipBlanks();
+    if (!take(fields.latitude))
+        return scan;
+    skipBlanks();
+    if (!take(fields.longitude))
+        return scan;
+    skipBlanks();
+    (void)take(fields.elevation);  // empty when no blank follows it
+    scan.fields = fields;
     return scan;
 }
 
@@ -191,10 +201,9 @@ std::optional<int> PointNumberOf(QStringView line)
 
 PointFieldValues ReadPointFields(const LeadingFields& fields)
 {
-    PointFieldValues v;
-    v.latitude = ReadPackedField(fields.latitude, latitudeDmsLength);
-    v.longitude = ReadPackedField(fields.longitude, longitudeDmsLength);
-    v.elevation = LeadingNumber(fields.elevation);
+    // Each part made in its place: a copied part was read back before the halves it was made of had been stored.
+    PointFieldValues v{ReadPackedField(fields.latitude, latitudeDmsLength),
+                       ReadPackedField(fields.longitude, longitudeDmsLength), LeadingNumber(fields.elevation)};
     v.latitude_deg = DmsToDegrees(v.latitude);
     v.longitude_deg = DmsToDegrees(v.longitude);
     return v;

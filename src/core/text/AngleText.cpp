@@ -108,12 +108,12 @@ namespace {
 // decimals of D.MMSS, the tenths digit and the blank; nothing for any other.
 // The length known when compiled: each digit is then read without a loop.
 template <qsizetype dmsLength>
-std::optional<PackedField> ReadUsualPackedField(const char16_t* text, qsizetype size)
+bool ReadUsualPackedField(const char16_t* text, qsizetype size, PackedField& read)
 {
     constexpr qsizetype pointAt = dmsLength - 2 * twoDigits - 1;
     static_assert(pointAt > 0);
     if (size != dmsLength + 2 || text[size - 1] != u' ' || text[pointAt] != u'.')
-        return std::nullopt;
+        return false;
     auto digitAt = [&](qsizetype i) { return unsigned(text[i]) - unsigned(u'0'); };
     // Every character tested, without a branch for each: a field that is not all digits is rare.
     unsigned wholeDegrees = 0;
@@ -125,17 +125,18 @@ std::optional<PackedField> ReadUsualPackedField(const char16_t* text, qsizetype 
     for (qsizetype i = pointAt + 1; i <= dmsLength; ++i)
         notDigit |= digitAt(i) > 9;
     if (notDigit)
-        return std::nullopt;
+        return false;
     const unsigned minutes = digitAt(pointAt + 1) * 10 + digitAt(pointAt + 2);
     const unsigned seconds = digitAt(pointAt + 3) * 10 + digitAt(pointAt + 4);
     const unsigned tenths = digitAt(dmsLength);
     const unsigned long long dmsDigits = (wholeDegrees * 100ULL + minutes) * 100 + seconds;
     const double dms = double(dmsDigits) / exactPowerOfTen[2 * twoDigits];
-    return PackedField{dms,
-                       double(tenths),
-                       double(dmsDigits * 10 + tenths) / exactPowerOfTen[2 * twoDigits + 1],
-                       {double(wholeDegrees), double(minutes), double(seconds)},
-                       dms < laidOutDegrees};
+    read = {dms,
+            double(tenths),
+            double(dmsDigits * 10 + tenths) / exactPowerOfTen[2 * twoDigits + 1],
+            {double(wholeDegrees), double(minutes), double(seconds)},
+            wholeDegrees < laidOutDegrees};  // dms < 1000 without waiting for the division
+    return true;
 }
 
 }  // namespace
@@ -147,13 +148,12 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
     // The D.MMSS lengths of a latitude ("00.0000") and of a longitude ("000.0000").
     constexpr qsizetype latitudeDmsLength = 7;
     constexpr qsizetype longitudeDmsLength = 8;
-    if (dmsLength == latitudeDmsLength) {
-        if (std::optional<PackedField> usual = ReadUsualPackedField<latitudeDmsLength>(text, size))
-            return *usual;
-    } else if (dmsLength == longitudeDmsLength) {
-        if (std::optional<PackedField> usual = ReadUsualPackedField<longitudeDmsLength>(text, size))
-            return *usual;
-    }
+    // One object written where the caller keeps it: a copy was read back before its halves had been stored.
+    PackedField read;
+    if (dmsLength == latitudeDmsLength ? ReadUsualPackedField<latitudeDmsLength>(text, size, read)
+                                       : dmsLength == longitudeDmsLength
+                                             && ReadUsualPackedField<longitudeDmsLength>(text, size, read))
+        return read;
     const qsizetype length = size < dmsLength + 1 ? size : dmsLength + 1;
     unsigned long long digits = 0;
     int fractionDigits = 0;
@@ -188,8 +188,9 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
         } else if (c == u'.' && pointAt < 0) {
             pointAt = int(i);
         } else if (!(c == u' ' && i == size - 1)) {
-            return {LeadingNumber(field.left(dmsLength)), LeadingNumber(field.mid(dmsLength, 1)),
+            read = {LeadingNumber(field.left(dmsLength)), LeadingNumber(field.mid(dmsLength, 1)),
                     LeadingNumber(field.left(dmsLength + 1)), {}, false};
+            return read;
         }
     }
     if (length <= dmsLength) {
@@ -205,11 +206,12 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
     // One digit of minutes or seconds stands for tens: ".5" is 50 minutes.
     if (dmsFractionDigits == 1 || dmsFractionDigits == 3)
         (dmsFractionDigits == 1 ? minutes : seconds) *= 10;
-    return {dms,
+    read = {dms,
             IsAsciiDigit(tenths) ? double(tenths - u'0') : 0,
             written,
             {double(wholeDegrees), double(minutes), double(seconds)},
             exact};
+    return read;
 }
 
 double DmsToDegrees(const PackedField& field) { return FromParts(SplitPackedDms(field), field.tenths); }
