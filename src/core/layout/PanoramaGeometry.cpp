@@ -219,12 +219,6 @@ PanoramaPicture LayOutPanorama(PointTable& table, double zoomFactor)
     elements.emplace_back(PictureText{centreAzimuthLabelAt, PrintedForm(v.centreAzimuth_deg)});
     elements.emplace_back(PictureText{rightAzimuthLabelAt, PrintedForm(v.rightAzimuthLabel_deg)});
 
-    // Room for every join at once: the vectors would otherwise grow ten times over in a full file.
-    size_t joins = 0;
-    for (int number = 0; number <= highestFilePointNumber; ++number)
-        joins += !table[number].isEmpty() && !table[number + 1].isEmpty() ? 1 : 0;
-    picture.segments.reserve(joins);
-    picture.elements.reserve(picture.elements.size() + joins);
     AddPolyline(picture, table, 0, lastTargetNumber, Ink::Red);
     for (int group = firstObstacleNumber; group <= lastObstacleGroupStart; group += obstacleGroupSize)
         AddPolyline(picture, table, group, group + obstacleGroupSize - 1, Ink::Foreground);
