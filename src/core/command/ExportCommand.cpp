@@ -175,14 +175,14 @@ namespace {
 int RunExportCommand(const QStringList& arguments, Streams& streams)
 {
     const auto call = BeginRun(exportProgram, arguments,
-                               DrawOptionSpecs() + VisibilityOptionSpecs()
-                                   + QList<OptionSpec>{{formatOption, 1},
+                               DrawOptionRules() + VisibilityOptionRules()
+                                   + QList<OptionRule>{{formatOption, 1},
                                                        {outputOption, 1},
                                                        {stepOption, 1},
                                                        {fillOption, 1},
                                                        {timeZoneOption, 1},
                                                        {labelsOption, 1}}
-                                   + TerrainOptionSpecs(),
+                                   + TerrainOptionRules(),
                                FileArguments::One, streams);
     if (const int* ended = std::get_if<int>(&call))
         return *ended;
