@@ -159,11 +159,11 @@ namespace {
             return std::nullopt;
         switch (failure->kind) {
         case ExportWriteFailure::Kind::FolderNotMade:
-            return Failure{exitBadData, QStringLiteral("フォルダを作れませんでした: ") + failure->path};
+            return Failure{exitBadData, QStringLiteral("ディレクトリを作れませんでした: ") + failure->path};
         case ExportWriteFailure::Kind::FileNotWritten:
             break;
         case ExportWriteFailure::Kind::FolderNotReplaced:
-            return Failure{exitBadData, QStringLiteral("フォルダを置き換えられませんでした: ") + failure->path};
+            return Failure{exitBadData, QStringLiteral("ディレクトリを置き換えられませんでした: ") + failure->path};
         case ExportWriteFailure::Kind::NotOwnLandscape:
             return Failure{exitBadData, Messages::notOwnLandscapeFolder(failure->path)};
         }
