@@ -102,12 +102,10 @@ Draw ComputeDraw(PointTable points, const PointNumbers& stored, const DrawParame
               std::nullopt};
     PointTable& table = draw.points;
     // Within the limits every sight and height is finite; the check after each is the guarantee.
-    for (int number = 0; number < pointTableSize; ++number) {
-        if (!stored.test(size_t(number)))
-            continue;
-        StoreSight(table[number], parameters.viewpoint.latitude_deg, parameters.viewpoint.longitude_deg);
-        DropIfNotFinite(table[number]);
-    }
+    StoreSights(table, stored, parameters.viewpoint.latitude_deg, parameters.viewpoint.longitude_deg);
+    for (int number = 0; number < pointTableSize; ++number)
+        if (stored.test(size_t(number)))
+            DropIfNotFinite(table[number]);
 
     const double referenceDistance_km = ReferenceDistance(table);
     if (referenceDistance_km != 0)

@@ -26,6 +26,10 @@ Sight ComputeSight(double viewpointLatitude_deg, double viewpointLongitude_deg, 
 /// `distanceM`, `azimuth`.
 void StoreSight(PointRecord& record, double viewpointLatitude_deg, double viewpointLongitude_deg);
 
+/// StoreSight for each entry of `numbers`, with the same results, many points at a time.
+void StoreSights(PointTable& table, const PointNumbers& numbers, double viewpointLatitude_deg,
+                 double viewpointLongitude_deg);
+
 /// Distance of the lowest-numbered non-empty obstacle (km); 0 when there is none.
 double ReferenceDistance(const PointTable& table);
 

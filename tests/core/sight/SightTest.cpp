@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -80,6 +82,46 @@ TEST(ComputeSight, ALongitudeDifferenceBeyondHalfATurnIsTakenTheShortWayRound)
     }
     // Exactly half a turn stays as it is: either way round is as short.
     EXPECT_EQ(ComputeSight(35, 0, 35.1, 180).azimuth_deg, ComputeSight(35, -90, 35.1, 90).azimuth_deg);
+}
+
+TEST(StoreSights, StoresTheSameBitsAsEachPointAloneAndLeavesTheRestAlone)
+{
+    // Points of every kind: due north and south, due east and west, on the viewpoint, across the
+    // 180th meridian and far away; more than one batch, with gaps between the numbers.
+    std::mt19937 random(18);
+    std::uniform_real_distribution<double> near(-2, 2);
+    std::uniform_real_distribution<double> anywhere(-89, 89);
+    auto batched = std::make_unique<PointTable>();
+    auto alone = std::make_unique<PointTable>();
+    PointNumbers numbers;
+    for (int number = 0; number <= highestFilePointNumber; number += 1 + number % 3) {
+        double latitude = viewpointLatitude_deg + near(random);
+        double longitude = viewpointLongitude_deg + near(random);
+        switch (number % 7) {
+        case 0: longitude = viewpointLongitude_deg; break;
+        case 1: latitude = viewpointLatitude_deg; break;
+        case 2: latitude = viewpointLatitude_deg, longitude = viewpointLongitude_deg; break;
+        case 3: longitude = viewpointLongitude_deg - 359.5; break;
+        case 4: latitude = anywhere(random), longitude = viewpointLongitude_deg + 170 * near(random); break;
+        default: break;
+        }
+        for (PointTable* table : {batched.get(), alone.get()}) {
+            (*table)[number].latitude = latitude;
+            (*table)[number].longitude = longitude;
+        }
+        numbers.set(size_t(number));
+        StoreSight((*alone)[number], viewpointLatitude_deg, viewpointLongitude_deg);
+    }
+    (*batched)[2].distanceKm = 7;  // not among the numbers: left as it is
+    (*alone)[2].distanceKm = 7;
+    StoreSights(*batched, numbers, viewpointLatitude_deg, viewpointLongitude_deg);
+    for (int number = 0; number < pointTableSize; ++number) {
+        const PointRecord& a = (*batched)[number];
+        const PointRecord& b = (*alone)[number];
+        ASSERT_EQ(std::memcmp(&a.distanceKm, &b.distanceKm, sizeof(double)), 0) << number;
+        ASSERT_EQ(std::memcmp(&a.azimuth, &b.azimuth, sizeof(double)), 0) << number;
+        ASSERT_EQ(std::memcmp(&a.distanceM, &b.distanceM, sizeof(float)), 0) << number;
+    }
 }
 
 TEST(StoreSight, FillsDistanceInBothUnitsAndTheAzimuth)
