@@ -24,13 +24,13 @@ command -v valgrind >/dev/null || {
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# Prints "<instructions> <iterations>" of one callgrind run of benchmark $1 for at least $2 seconds; an
-# iteration is a call of $3 within the benchmark, from it or from a function it calls (Google Benchmark
+# Prints "<instructions> <iterations>" of one callgrind run of benchmark $1 for at least $2 seconds,
+# counted inside the functions named by pattern $4; an iteration is a call of $3 within the benchmark, from it or from a function it calls (Google Benchmark
 # runs the function more than once; only calls made inside it are collected).
 count() {
-    local name=$1 seconds=$2 callee=$3 out=$tmp/callgrind.out
+    local name=$1 seconds=$2 callee=$3 within=$4 out=$tmp/callgrind.out
     QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$out" --compress-strings=no \
-        --toggle-collect="*$name(*" "$bench" --benchmark_filter="^$name\$" --benchmark_min_time="$seconds" \
+        --toggle-collect="$within" "$bench" --benchmark_filter="^$name\$" --benchmark_min_time="$seconds" \
         >/dev/null 2>&1
     awk -v callee="$callee" '
         /^summary:/ { instructions = $2 }
@@ -41,11 +41,15 @@ count() {
 }
 
 declare -A perIteration
+# The function whose calls are counted: the draw benchmarks hand over to DrawAndPaint
+# with a jump, so that callgrind never sees their own functions run.
+declare -A within=([BM_ReadFloor]="*BM_ReadFloor(*" [BM_ComputePanorama]="*BM_ComputePanorama(*"
+    [BM_DrawPanorama]="*DrawAndPaint<*" [BM_DrawChangingPanorama]="*DrawAndPaint<*")
 declare -A callee=([BM_ReadFloor]="QIODevice::readAll()" [BM_ComputePanorama]="DrawDataFile("
     [BM_DrawPanorama]="PaintPanorama(" [BM_DrawChangingPanorama]="PaintPanorama(")
 for name in BM_ReadFloor BM_ComputePanorama BM_DrawPanorama BM_DrawChangingPanorama; do
-    read -r once onceIterations < <(count "$name" 0 "${callee[$name]}")
-    read -r many manyIterations < <(count "$name" 2 "${callee[$name]}")
+    read -r once onceIterations < <(count "$name" 0 "${callee[$name]}" "${within[$name]}")
+    read -r many manyIterations < <(count "$name" 2 "${callee[$name]}" "${within[$name]}")
     perIteration[$name]=$(((many - once) / (manyIterations - onceIterations)))
     printf '%-20s %12d instructions per iteration\n' "$name" "${perIteration[$name]}"
 done

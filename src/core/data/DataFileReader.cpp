@@ -5,6 +5,7 @@
 #include "text/NumericText.h"
 
 #include <QFile>
+#include <QStringAlgorithms>
 
 #include <algorithm>
 
@@ -76,57 +77,73 @@ bool StoreReadPoint(PointRecord& record, const LeadingFields& fields, const Poin
     return true;
 }
 
-// What one left-to-right pass finds in a line: where its first "&" and first
-// "X" stand (−1 for none), and its leading fields as SplitLeadingFields cuts them.
+// Where a line's first "&" and first "X" stand (−1 for none) and, when it has
+// either, its leading fields as SplitLeadingFields cuts them.
 struct LineScan {
     qsizetype point = -1;
     qsizetype viewpoint = -1;
     std::optional<LeadingFields> fields;
 };
 
+// Qt's own search for one character, many at a time: QStringView::indexOf
+// takes the character for a string of one and runs the general string search.
+qsizetype FindCharacter(QStringView text, QChar c)
+{
+    const char16_t* const at = QtPrivate::qustrchr(text, c.unicode());
+    return at == text.utf16() + text.size() ? -1 : qsizetype(at - text.utf16());
+}
+
+// The marks by that search: a line is short, but a character-by-character
+// pass for them and the blanks took the most of its reading.
 LineScan ScanLine(QStringView line)
 {
     LineScan scan;
+    scan.point = FindCharacter(line, pointMark);
+    scan.viewpoint = FindCharacter(line, viewpointMark);
+    if (scan.point < 0 && scan.viewpoint < 0)
+        return scan;
     const char16_t* const text = line.utf16();
     const qsizetype size = line.size();
-    auto mark = [&](qsizetype i) {
-        if (text[i] == pointMark.unicode()) {
-            if (scan.point < 0)
-                scan.point = i;
-        } else if (text[i] == viewpointMark.unicode()) {
-            if (scan.viewpoint < 0)
-                scan.viewpoint = i;
-        }
-    };
-    auto isMark = [](char16_t c) { return c == pointMark.unicode() || c == viewpointMark.unicode(); };
-    QStringView cut[4];
-    int fields = 0;
     qsizetype i = 0;
-    for (; fields < 4; ++fields) {
-        if (fields > 0)
-            while (i < size && text[i] == fieldBlank.unicode())
-                ++i;
-        const qsizetype start = i;
-        for (; i < size && text[i] != fieldBlank.unicode(); ++i)
-            if (isMark(text[i])) [[unlikely]]
-                mark(i);
-        if (i == size)
-            break;
-        cut[fields] = line.sliced(start, i + 1 - start);
-        ++i;
-    }
-    for (; i < size && (scan.point < 0 || scan.viewpoint < 0); ++i)
-        mark(i);
-    if (fields >= 3)
-        scan.fields = LeadingFields{cut[0], cut[1], cut[2], cut[3]};
+    // A field is a few characters: a plain scan costs less than a call for each.
+    auto take = [&](QStringView& field) {
+        const qsizetype blank = IndexOf(line.sliced(i), fieldBlank);
+        if (blank < 0)
+            return false;
+        field = line.sliced(i, blank + 1);
+        i += blank + 1;
+        return true;
+    };
+    auto skipBlanks = [&] {
+        while (i < size && text[i] == fieldBlank.unicode())
+            ++i;
+    };
+    // Field by field in plain code: written through an array of pointers, the fields were read back
+    // before their halves had been stored.
+    LeadingFields fields;
+    if (!take(fields.name))
+        return scan;
+    skipBlanks();
+    if (!take(fields.latitude))
+        return scan;
+    skipBlanks();
+    if (!take(fields.longitude))
+        return scan;
+    skipBlanks();
+    (void)take(fields.elevation);  // empty when no blank follows it
+    scan.fields = fields;
     return scan;
 }
 
 // The number from the (at most) three characters after the "&" at `mark`.
 std::optional<int> NumberAfterMark(QStringView line, qsizetype mark)
 {
+    static_assert(pointNumberLength == 3);
+    if (const char16_t* const d = line.utf16() + mark + 1;
+        line.size() - (mark + 1) >= pointNumberLength && IsAsciiDigit(d[0]) && IsAsciiDigit(d[1]) && IsAsciiDigit(d[2]))
+        return (d[0] - u'0') * 100 + (d[1] - u'0') * 10 + (d[2] - u'0');  // the usual "&123"
     QStringView digits = line.mid(mark + 1, pointNumberLength);
-    if (!std::all_of(digits.begin(), digits.end(), IsAsciiDigit))  // the usual "&123" needs no trimming
+    if (!std::all_of(digits.begin(), digits.end(), IsAsciiDigit))
         digits = digits.trimmed();
     if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), IsAsciiDigit))
         return std::nullopt;
@@ -184,10 +201,9 @@ std::optional<int> PointNumberOf(QStringView line)
 
 PointFieldValues ReadPointFields(const LeadingFields& fields)
 {
-    PointFieldValues v;
-    v.latitude = ReadPackedField(fields.latitude, latitudeDmsLength);
-    v.longitude = ReadPackedField(fields.longitude, longitudeDmsLength);
-    v.elevation = LeadingNumber(fields.elevation);
+    // Each part made in its place: a copied part was read back before the halves it was made of had been stored.
+    PointFieldValues v{ReadPackedField(fields.latitude, latitudeDmsLength),
+                       ReadPackedField(fields.longitude, longitudeDmsLength), LeadingNumber(fields.elevation)};
     v.latitude_deg = DmsToDegrees(v.latitude);
     v.longitude_deg = DmsToDegrees(v.longitude);
     return v;
@@ -214,6 +230,26 @@ DataLineRead ReadDataLine(QStringView line, PointTable& table, ViewpointScan& vi
     return read;
 }
 
+namespace {
+
+// ReadDataLine with only what a reading keeps: the number stored, if any.
+std::optional<int> StoreDataLine(QStringView line, PointTable& table, ViewpointScan& viewpoints)
+{
+    if (IsIgnoredLine(line))
+        return std::nullopt;
+    const LineScan scan = ScanLine(line);
+    if (scan.viewpoint >= 0)
+        TakeViewpoint(viewpoints, scan.fields);
+    if (scan.point < 0 || !scan.fields)
+        return std::nullopt;
+    const std::optional<int> number = NumberAfterMark(line, scan.point);
+    if (!number || !StoreReadPoint(table[*number], *scan.fields, ReadPointFields(*scan.fields)))
+        return std::nullopt;
+    return number;
+}
+
+}  // namespace
+
 DataFileRead ReadDataFile(QIODevice& device, PointTable& table, const std::function<void(int number)>& onPointStored,
                           const LineReadProgress& progress)
 {
@@ -221,9 +257,8 @@ DataFileRead ReadDataFile(QIODevice& device, PointTable& table, const std::funct
     result.status = ForEachShiftJisLine(
         device,
         [&](QStringView line) {
-            const DataLineRead read = ReadDataLine(line, table, result.viewpoints);
-            if (read.stored)
-                onPointStored(*read.number);
+            if (const std::optional<int> stored = StoreDataLine(line, table, result.viewpoints))
+                onPointStored(*stored);
         },
         progress);
     if (result.status != LineReadStatus::Read)

@@ -86,6 +86,10 @@ std::optional<PictureLine> Clipped(const PictureLine& line, double left, double 
                 return std::nullopt;
             continue;
         }
+        // An end within this edge cannot move its bound (the quotient would be ≤ 0 or ≥ 1): most lines lie
+        // wholly inside, and these four divisions were a good part of laying them out.
+        if (p[i] < 0 ? q[i] >= 0 : q[i] >= p[i])
+            continue;
         const double t = q[i] / p[i];
         if (p[i] < 0)
             t0 = std::max(t0, t);

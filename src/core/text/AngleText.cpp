@@ -102,39 +102,59 @@ ViewpointDegrees ViewpointToDegrees(QStringView latitudeText, QStringView longit
             DmsToDegrees(LeadingNumber(longitudeText), LeadingNumber(longitudeText.mid(longitudeTenthsAt, 1)))};
 }
 
+namespace {
+
+// The field as the data files write it, "35.12345 " or "139.12345 ": the four
+// decimals of D.MMSS, the tenths digit and the blank; nothing for any other.
+// The length known when compiled: each digit is then read without a loop.
+template <qsizetype dmsLength>
+bool ReadUsualPackedField(const char16_t* text, qsizetype size, PackedField& read)
+{
+    constexpr qsizetype pointAt = dmsLength - 2 * twoDigits - 1;
+    static_assert(pointAt > 0);
+    if (size != dmsLength + 2 || text[size - 1] != u' ' || text[pointAt] != u'.')
+        return false;
+    auto digitAt = [&](qsizetype i) { return unsigned(text[i]) - unsigned(u'0'); };
+    // Every character tested, without a branch for each: a field that is not all digits is rare.
+    unsigned wholeDegrees = 0;
+    bool notDigit = false;
+    for (qsizetype i = 0; i < pointAt; ++i) {
+        notDigit |= digitAt(i) > 9;
+        wholeDegrees = wholeDegrees * 10 + digitAt(i);
+    }
+    for (qsizetype i = pointAt + 1; i <= dmsLength; ++i)
+        notDigit |= digitAt(i) > 9;
+    if (notDigit)
+        return false;
+    const unsigned minutes = digitAt(pointAt + 1) * 10 + digitAt(pointAt + 2);
+    const unsigned seconds = digitAt(pointAt + 3) * 10 + digitAt(pointAt + 4);
+    const unsigned tenths = digitAt(dmsLength);
+    const unsigned long long dmsDigits = (wholeDegrees * 100ULL + minutes) * 100 + seconds;
+    const double dms = double(dmsDigits) / exactPowerOfTen[2 * twoDigits];
+    read = {dms,
+            double(tenths),
+            double(dmsDigits * 10 + tenths) / exactPowerOfTen[2 * twoDigits + 1],
+            {double(wholeDegrees), double(minutes), double(seconds)},
+            wholeDegrees < laidOutDegrees};  // dms < 1000 without waiting for the division
+    return true;
+}
+
+}  // namespace
+
 PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
 {
-    // The usual field: digits with at most one point, and the blank that ends the field.
     const char16_t* const text = field.utf16();
     const qsizetype size = field.size();
+    // The D.MMSS lengths of a latitude ("00.0000") and of a longitude ("000.0000").
+    constexpr qsizetype latitudeDmsLength = 7;
+    constexpr qsizetype longitudeDmsLength = 8;
+    // One object written where the caller keeps it: a copy was read back before its halves had been stored.
+    PackedField read;
+    if (dmsLength == latitudeDmsLength ? ReadUsualPackedField<latitudeDmsLength>(text, size, read)
+                                       : dmsLength == longitudeDmsLength
+                                             && ReadUsualPackedField<longitudeDmsLength>(text, size, read))
+        return read;
     const qsizetype length = size < dmsLength + 1 ? size : dmsLength + 1;
-    // The field as the data files write it, "35.12345 " or "139.12345 ": the
-    // four decimals of D.MMSS, the tenths digit and the blank.
-    if (const qsizetype usualPointAt = dmsLength - 2 * twoDigits - 1;
-        usualPointAt > 0 && size == dmsLength + 2 && text[size - 1] == u' ' && text[usualPointAt] == u'.') {
-        auto digitAt = [&](qsizetype i) { return unsigned(text[i]) - unsigned(u'0'); };
-        // Every character tested, without a branch for each: a field that is not all digits is rare.
-        unsigned wholeDegrees = 0;
-        bool notDigit = false;
-        for (qsizetype i = 0; i < usualPointAt; ++i) {
-            notDigit |= digitAt(i) > 9;
-            wholeDegrees = wholeDegrees * 10 + digitAt(i);
-        }
-        for (qsizetype i = usualPointAt + 1; i <= dmsLength; ++i)
-            notDigit |= digitAt(i) > 9;
-        const unsigned minutes = digitAt(usualPointAt + 1) * 10 + digitAt(usualPointAt + 2);
-        const unsigned seconds = digitAt(usualPointAt + 3) * 10 + digitAt(usualPointAt + 4);
-        const unsigned tenths = digitAt(dmsLength);
-        if (!notDigit) {
-            const unsigned long long dmsDigits = (wholeDegrees * 100ULL + minutes) * 100 + seconds;
-            const double dms = double(dmsDigits) / exactPowerOfTen[2 * twoDigits];
-            return {dms,
-                    double(tenths),
-                    double(dmsDigits * 10 + tenths) / exactPowerOfTen[2 * twoDigits + 1],
-                    {double(wholeDegrees), double(minutes), double(seconds)},
-                    dms < laidOutDegrees};
-        }
-    }
     unsigned long long digits = 0;
     int fractionDigits = 0;
     int pointAt = -1;
@@ -168,8 +188,9 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
         } else if (c == u'.' && pointAt < 0) {
             pointAt = int(i);
         } else if (!(c == u' ' && i == size - 1)) {
-            return {LeadingNumber(field.left(dmsLength)), LeadingNumber(field.mid(dmsLength, 1)),
+            read = {LeadingNumber(field.left(dmsLength)), LeadingNumber(field.mid(dmsLength, 1)),
                     LeadingNumber(field.left(dmsLength + 1)), {}, false};
+            return read;
         }
     }
     if (length <= dmsLength) {
@@ -185,11 +206,12 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
     // One digit of minutes or seconds stands for tens: ".5" is 50 minutes.
     if (dmsFractionDigits == 1 || dmsFractionDigits == 3)
         (dmsFractionDigits == 1 ? minutes : seconds) *= 10;
-    return {dms,
+    read = {dms,
             IsAsciiDigit(tenths) ? double(tenths - u'0') : 0,
             written,
             {double(wholeDegrees), double(minutes), double(seconds)},
             exact};
+    return read;
 }
 
 double DmsToDegrees(const PackedField& field) { return FromParts(SplitPackedDms(field), field.tenths); }

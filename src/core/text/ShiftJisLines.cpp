@@ -41,8 +41,12 @@ public:
 private:
     qsizetype find(char c, qsizetype from) const
     {
-        const qsizetype at = text_.indexOf(c, from);
-        return at < 0 ? text_.size() : at;
+        // memchr itself: the view's search of one byte went through the general substring search first.
+        if (from >= text_.size())
+            return text_.size();
+        const char* const begin = text_.data();
+        const auto* at = static_cast<const char*>(std::memchr(begin + from, c, size_t(text_.size() - from)));
+        return at ? qsizetype(at - begin) : text_.size();
     }
     QByteArrayView text_;
     qsizetype nextCr_ = -1;

@@ -133,6 +133,52 @@ TEST_F(ReadDataFileTest, StoresFieldsByPositionAndDecimalCoordinates)
     EXPECT_EQ(p.lonText, 139.12345f);
 }
 
+TEST_F(ReadDataFileTest, StoresWhatReadingEachLineInTurnStores)
+{
+    // Whole point lines, usual and not, mixed with the pieces that make a line something else.
+    const QStringView pieces[] = {u"山頂 35.12345 139.12345 1234 &001", u"a 35.1 139.1 12.5 &2", u"b 35.123456 139.1234567 -3 & 7",
+                                  u"X", u"&", u"&999", u" ", u"  ", u"\u3000", u"35.12345 ", u"139.1", u"1e3 ",
+                                  u"山", u"x", u";", u"-", u"9", u"."};
+    std::mt19937 random(14);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    QStringList lines;
+    for (int n = 0; n < 3000; ++n) {
+        QString line;
+        for (int k = std::uniform_int_distribution<int>(0, 4)(random); k > 0; --k)
+            line += pieces[piece(random)];
+        lines << line;
+    }
+    std::vector<int> stored;
+    const DataFileRead whole = ReadDataFile(files.writeKzd(QStringLiteral("mixed.kzd"), lines), *table,
+                                            [&](int number) { stored.push_back(number); });
+    ASSERT_EQ(whole.status, LineReadStatus::Read);
+    auto eachLine = std::make_unique<PointTable>();
+    ViewpointScan viewpoints;
+    std::vector<int> storedByLine;
+    for (const QString& line : lines)
+        if (const DataLineRead lineRead = ReadDataLine(line, *eachLine, viewpoints); lineRead.stored)
+            storedByLine.push_back(*lineRead.number);
+    ASSERT_GT(stored.size(), 100U);
+    EXPECT_EQ(stored, storedByLine);
+    EXPECT_EQ(whole.viewpoints.status, viewpoints.status);
+    ASSERT_EQ(whole.viewpoints.lastViewpoint.has_value(), viewpoints.lastViewpoint.has_value());
+    if (viewpoints.lastViewpoint) {
+        const ViewpointTexts& a = *whole.viewpoints.lastViewpoint;
+        const ViewpointTexts& b = *viewpoints.lastViewpoint;
+        EXPECT_EQ(std::tie(a.latitude, a.longitude, a.elevation, a.name),
+                  std::tie(b.latitude, b.longitude, b.elevation, b.name));
+    }
+    for (int number = 0; number < pointTableSize; ++number) {
+        const PointRecord& a = (*table)[number];
+        const PointRecord& b = (*eachLine)[number];
+        ASSERT_EQ(std::tie(a.latDms, a.latTenths, a.lonDms, a.lonTenths, a.elevation, a.latitude, a.longitude,
+                           a.pointName, a.latText, a.lonText),
+                  std::tie(b.latDms, b.latTenths, b.lonDms, b.lonTenths, b.elevation, b.latitude, b.longitude,
+                           b.pointName, b.latText, b.lonText))
+            << number;
+    }
+}
+
 TEST_F(ReadDataFileTest, SkipsCommentsViewpointsAndLinesWithoutNumberOrBlanks)
 {
     const auto stored = read({
