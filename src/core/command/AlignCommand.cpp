@@ -358,13 +358,13 @@ namespace {
 
 int RunAlignCommand(const QStringList& arguments, Streams& streams)
 {
-    QList<OptionSpec> specs = DrawOptionSpecs();
+    QList<OptionRule> rules = DrawOptionRules();
     for (const char* name :
          {"--target", "--year", "--from", "--to", "--body", "--event", "--tz", "--pressure", "--temperature", "--at"})
-        specs << OptionSpec{QString::fromLatin1(name), 1};
-    specs << OptionSpec{QStringLiteral("--site"), 3};
-    specs += TerrainOptionSpecs();
-    const auto call = ReadCall(alignProgram, arguments, specs, streams);
+        rules << OptionRule{QString::fromLatin1(name), 1};
+    rules << OptionRule{QStringLiteral("--site"), 3};
+    rules += TerrainOptionRules();
+    const auto call = ReadCall(alignProgram, arguments, rules, streams);
     if (const int* ended = std::get_if<int>(&call))
         return *ended;
     const ParsedArguments& given = std::get<ParsedArguments>(call);

@@ -74,7 +74,7 @@ void Warn(const Program& program, Streams& streams, const QString& message)
     Write(streams.err, program.name + QStringLiteral(": ") + TerminalText(message) + u'\n');
 }
 
-std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& arguments, const QList<OptionSpec>& options)
+std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& arguments, const QList<OptionRule>& options)
 {
     ParsedArguments parsed;
     bool optionsEnded = false;
@@ -94,25 +94,25 @@ std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& argumen
             // --name=value as well as --name value; several values then stand apart by commas.
             const qsizetype equals = argument.startsWith(u"--") ? argument.indexOf(u'=') : -1;
             const QString name = equals < 0 ? argument : argument.left(equals);
-            const auto spec
-                = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == name; });
-            if (spec == options.end())
+            const auto rule
+                = std::find_if(options.begin(), options.end(), [&](const OptionRule& o) { return o.name == name; });
+            if (rule == options.end())
                 return WrongCall(QStringLiteral("知らないオプションです: ") + name);
             const QString valuesWanted
-                = QStringLiteral("%1 には値が %2 つ必要です").arg(name, QString::number(spec->values));
+                = QStringLiteral("%1 には値が %2 つ必要です").arg(name, QString::number(rule->values));
             QStringList values;
             if (equals >= 0) {
-                if (spec->values == 0)
+                if (rule->values == 0)
                     return WrongCall(name + QStringLiteral(" は値を取りません: ") + argument);
                 const QString given = argument.mid(equals + 1);
-                values = spec->values == 1 ? QStringList{given} : given.split(u',');
-                if (values.size() != spec->values)
+                values = rule->values == 1 ? QStringList{given} : given.split(u',');
+                if (values.size() != rule->values)
                     return WrongCall(valuesWanted + QStringLiteral(" (コンマで区切って): ") + argument);
             } else {
-                if (i + spec->values >= arguments.size())
+                if (i + rule->values >= arguments.size())
                     return WrongCall(valuesWanted);
-                values = arguments.mid(i + 1, spec->values);
-                i += spec->values;
+                values = arguments.mid(i + 1, rule->values);
+                i += rule->values;
             }
             parsed.options.insert(name, values);
             parsed.repeated[name].append(values);
@@ -121,7 +121,7 @@ std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& argumen
     return parsed;
 }
 
-QList<OptionSpec> DrawOptionSpecs()
+QList<OptionRule> DrawOptionRules()
 {
     return {{QStringLiteral("--viewpoint"), 3},
             {QStringLiteral("--tree-height"), 1},
@@ -246,7 +246,7 @@ std::optional<int> AnswerHelpOrVersion(const Program& program, const ParsedArgum
 }
 
 std::variant<ParsedArguments, int> ReadCall(const Program& program, const QStringList& arguments,
-                                            const QList<OptionSpec>& options, Streams& streams)
+                                            const QList<OptionRule>& options, Streams& streams)
 {
     std::variant<ParsedArguments, Failure> parsed = ParseArguments(arguments, options);
     if (const auto* failure = std::get_if<Failure>(&parsed))
@@ -270,7 +270,7 @@ std::optional<Failure> CheckFiles(const QStringList& files, FileArguments taken)
 }
 
 std::variant<ParsedArguments, int> BeginRun(const Program& program, const QStringList& arguments,
-                                            const QList<OptionSpec>& options, FileArguments files, Streams& streams)
+                                            const QList<OptionRule>& options, FileArguments files, Streams& streams)
 {
     std::variant<ParsedArguments, int> call = ReadCall(program, arguments, options, streams);
     if (const auto* given = std::get_if<ParsedArguments>(&call))
@@ -301,7 +301,7 @@ namespace {
 }  // namespace
 
 std::variant<ParsedArguments, int> BeginProcess(int argc, char* argv[], const Program& program,
-                                                const QList<OptionSpec>& options, FileArguments files)
+                                                const QList<OptionRule>& options, FileArguments files)
 {
     ProcessStreams process;
     Streams streams{process.in, process.out, process.err};

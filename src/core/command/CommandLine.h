@@ -59,7 +59,7 @@ int Fail(const Program& program, Streams& streams, const Failure& failure);
 void Warn(const Program& program, Streams& streams, const QString& message);
 
 /// One option a command takes: `--name` followed by `values` arguments.
-struct OptionSpec {
+struct OptionRule {
     QString name;    ///< with the dashes: "--viewpoint"
     int values = 0;  ///< how many arguments follow it (0 for a switch)
 };
@@ -89,11 +89,11 @@ struct ParsedArguments {
 /// Reads the arguments against the options a command takes; an unknown
 /// option or a missing value is a wrong call.
 [[nodiscard]] std::variant<ParsedArguments, Failure> ParseArguments(const QStringList& arguments,
-                                                                    const QList<OptionSpec>& options);
+                                                                    const QList<OptionRule>& options);
 
 /// The data and viewpoint options of every command that draws:
 /// --viewpoint LAT LON ELEV, --tree-height T, --refraction R, --zoom CODE.
-QList<OptionSpec> DrawOptionSpecs();
+QList<OptionRule> DrawOptionRules();
 /// Their lines for --help.
 QString DrawOptionsHelp();
 
@@ -138,21 +138,21 @@ enum class FileArguments {
 /// `options` and answers --help and --version. The arguments to go on with,
 /// or the exit code of a run that has ended (a wrong call said so).
 [[nodiscard]] std::variant<ParsedArguments, int> ReadCall(const Program& program, const QStringList& arguments,
-                                                          const QList<OptionSpec>& options, Streams& streams);
+                                                          const QList<OptionRule>& options, Streams& streams);
 
 /// The second half: whether `files` are what the command takes.
 [[nodiscard]] std::optional<Failure> CheckFiles(const QStringList& files, FileArguments taken);
 
 /// Both halves, for a command whose FILE arguments are its positional ones.
 [[nodiscard]] std::variant<ParsedArguments, int> BeginRun(const Program& program, const QStringList& arguments,
-                                                          const QList<OptionSpec>& options, FileArguments files,
+                                                          const QList<OptionRule>& options, FileArguments files,
                                                           Streams& streams);
 
 /// BeginRun on the process's own arguments and streams, for a program that
 /// reads its call before it makes the application it runs in (the window
 /// answers --help without a display). Needs a QCoreApplication while it runs.
 [[nodiscard]] std::variant<ParsedArguments, int> BeginProcess(int argc, char* argv[], const Program& program,
-                                                              const QList<OptionSpec>& options, FileArguments files);
+                                                              const QList<OptionRule>& options, FileArguments files);
 
 using CommandFunction = int (*)(const QStringList& arguments, Streams& streams);
 

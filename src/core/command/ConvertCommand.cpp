@@ -288,17 +288,17 @@ namespace {
 
 int RunConvertCommand(const QStringList& arguments, Streams& streams)
 {
-    QList<OptionSpec> specs = DrawOptionSpecs() + VisibilityOptionSpecs();
-    specs.removeIf([](const OptionSpec& s) { return s.name == u"--zoom"; });
-    for (const OptionSpec& spec : TerrainOptionSpecs())
-        if (terrainOptionsTaken.contains(spec.name))
-            specs << spec;
+    QList<OptionRule> rules = DrawOptionRules() + VisibilityOptionRules();
+    rules.removeIf([](const OptionRule& s) { return s.name == u"--zoom"; });
+    for (const OptionRule& rule : TerrainOptionRules())
+        if (terrainOptionsTaken.contains(rule.name))
+            rules << rule;
     for (const char* name : {"--to", "--output", "--layer", "--lat-column", "--lon-column", "--name-column",
                              "--elevation-column", "--viewpoint-name", "--within", "--sort", "--first"})
-        specs << OptionSpec{QString::fromLatin1(name), 1};
-    specs << OptionSpec{QStringLiteral("--site"), 3} << OptionSpec{QStringLiteral("--tracks"), 0}
-          << OptionSpec{QStringLiteral("--join"), 0};
-    const auto call = ReadCall(convertProgram, arguments, specs, streams);
+        rules << OptionRule{QString::fromLatin1(name), 1};
+    rules << OptionRule{QStringLiteral("--site"), 3} << OptionRule{QStringLiteral("--tracks"), 0}
+          << OptionRule{QStringLiteral("--join"), 0};
+    const auto call = ReadCall(convertProgram, arguments, rules, streams);
     if (const int* ended = std::get_if<int>(&call))
         return *ended;
     const ParsedArguments& given = std::get<ParsedArguments>(call);

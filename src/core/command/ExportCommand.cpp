@@ -159,11 +159,11 @@ namespace {
             return std::nullopt;
         switch (failure->kind) {
         case ExportWriteFailure::Kind::FolderNotMade:
-            return Failure{exitBadData, QStringLiteral("フォルダを作れませんでした: ") + failure->path};
+            return Failure{exitBadData, QStringLiteral("ディレクトリを作れませんでした: ") + failure->path};
         case ExportWriteFailure::Kind::FileNotWritten:
             break;
         case ExportWriteFailure::Kind::FolderNotReplaced:
-            return Failure{exitBadData, QStringLiteral("フォルダを置き換えられませんでした: ") + failure->path};
+            return Failure{exitBadData, QStringLiteral("ディレクトリを置き換えられませんでした: ") + failure->path};
         case ExportWriteFailure::Kind::NotOwnLandscape:
             return Failure{exitBadData, Messages::notOwnLandscapeFolder(failure->path)};
         }
@@ -175,14 +175,14 @@ namespace {
 int RunExportCommand(const QStringList& arguments, Streams& streams)
 {
     const auto call = BeginRun(exportProgram, arguments,
-                               DrawOptionSpecs() + VisibilityOptionSpecs()
-                                   + QList<OptionSpec>{{formatOption, 1},
+                               DrawOptionRules() + VisibilityOptionRules()
+                                   + QList<OptionRule>{{formatOption, 1},
                                                        {outputOption, 1},
                                                        {stepOption, 1},
                                                        {fillOption, 1},
                                                        {timeZoneOption, 1},
                                                        {labelsOption, 1}}
-                                   + TerrainOptionSpecs(),
+                                   + TerrainOptionRules(),
                                FileArguments::One, streams);
     if (const int* ended = std::get_if<int>(&call))
         return *ended;

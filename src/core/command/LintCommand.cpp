@@ -19,12 +19,12 @@ namespace {
     const QString formatOption = QStringLiteral("--format");
     const QString zoomOption = QStringLiteral("--zoom");  // the picture's scale changes no finding
 
-    QList<OptionSpec> LintOptionSpecs()
+    QList<OptionRule> LintOptionRules()
     {
-        QList<OptionSpec> specs = DrawOptionSpecs();
-        specs.removeIf([](const OptionSpec& o) { return o.name == zoomOption; });
-        specs.append({formatOption, 1});
-        return specs + TerrainOptionSpecs();
+        QList<OptionRule> rules = DrawOptionRules();
+        rules.removeIf([](const OptionRule& o) { return o.name == zoomOption; });
+        rules.append({formatOption, 1});
+        return rules + TerrainOptionRules();
     }
 
     QString LintOptionsHelp()
@@ -203,7 +203,7 @@ namespace {
 
 int RunLintCommand(const QStringList& arguments, Streams& streams)
 {
-    const auto call = BeginRun(lintProgram, arguments, LintOptionSpecs(), FileArguments::OneOrMore, streams);
+    const auto call = BeginRun(lintProgram, arguments, LintOptionRules(), FileArguments::OneOrMore, streams);
     if (const int* ended = std::get_if<int>(&call))
         return *ended;
     const ParsedArguments& given = std::get<ParsedArguments>(call);

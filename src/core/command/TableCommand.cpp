@@ -92,7 +92,7 @@ namespace {
 int RunTableCommand(const QStringList& arguments, Streams& streams)
 {
     const auto call
-        = BeginRun(tableProgram, arguments, DrawOptionSpecs() + VisibilityOptionSpecs() + TerrainOptionSpecs(),
+        = BeginRun(tableProgram, arguments, DrawOptionRules() + VisibilityOptionRules() + TerrainOptionRules(),
                  FileArguments::One, streams);
     if (const int* ended = std::get_if<int>(&call))
         return *ended;

@@ -78,7 +78,7 @@ namespace {
 
 }  // namespace
 
-QList<OptionSpec> TerrainOptionSpecs()
+QList<OptionRule> TerrainOptionRules()
 {
     return {{terrainOption, 1}, {datumOption, 1}, {eyeHeightOption, 1}, {maxDistanceOption, 1}, {crestDropOption, 1}};
 }

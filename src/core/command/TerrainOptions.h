@@ -16,7 +16,7 @@
 
 namespace Command {
 
-QList<OptionSpec> TerrainOptionSpecs();
+QList<OptionRule> TerrainOptionRules();
 /// Their lines for --help.
 QString TerrainOptionsHelp();
 

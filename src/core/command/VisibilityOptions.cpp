@@ -14,7 +14,7 @@ namespace {
 
 }  // namespace
 
-QList<OptionSpec> VisibilityOptionSpecs() { return {{visibilityOption, 0}, {marginOption, 1}}; }
+QList<OptionRule> VisibilityOptionRules() { return {{visibilityOption, 0}, {marginOption, 1}}; }
 
 QString VisibilityOptionsHelp()
 {

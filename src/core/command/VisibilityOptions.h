@@ -9,7 +9,7 @@
 namespace Command {
 
 /// --visibility (a switch) and --margin M.
-QList<OptionSpec> VisibilityOptionSpecs();
+QList<OptionRule> VisibilityOptionRules();
 /// Their lines for --help.
 QString VisibilityOptionsHelp();
 

@@ -35,7 +35,7 @@ inline QString noDemInZip(const QString& path)
 }
 inline QString noModelInFolder(const QString& path)
 {
-    return QStringLiteral("フォルダ「%1」に地形モデルがありません").arg(path);
+    return QStringLiteral("ディレクトリ「%1」に地形モデルがありません").arg(path);
 }
 inline QString notReadable(const QString& path)
 {

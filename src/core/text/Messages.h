@@ -19,7 +19,7 @@ inline QString zeroRefractionDivisor()
 /// An export refuses to replace a folder it did not write, whose files would be lost.
 inline QString notOwnLandscapeFolder(const QString& folder)
 {
-    return QStringLiteral("kzpano が書き出した風景のフォルダではないため、置き換えませんでした: ") + folder;
+    return QStringLiteral("kzpano が書き出した風景のディレクトリではないため、置き換えませんでした: ") + folder;
 }
 
 /// Why a photo and the draw cannot be laid over each other.

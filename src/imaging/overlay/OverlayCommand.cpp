@@ -101,8 +101,8 @@ namespace {
 int RunOverlayCommand(const QStringList& arguments, Streams& streams)
 {
     const auto call = ReadCall(overlayProgram, arguments,
-                               DrawOptionSpecs() + TerrainOptionSpecs()
-                                   + QList<OptionSpec>{{matchOption, 1},
+                               DrawOptionRules() + TerrainOptionRules()
+                                   + QList<OptionRule>{{matchOption, 1},
                                                        {outputOption, 1},
                                                        {pointsOption, 1},
                                                        {cameraOption, 1},

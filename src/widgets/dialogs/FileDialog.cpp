@@ -28,11 +28,11 @@ constexpr double windowHeight_twips = 4560;
 QString driveNotReadyMessage() { return QStringLiteral("ディスクの準備ができていません"); }
 QString noSuchFolderMessage(const QString& folder)
 {
-    return QStringLiteral("指定されたフォルダ「%1」が見つかりません").arg(folder);
+    return QStringLiteral("指定されたディレクトリ「%1」が見つかりません").arg(folder);
 }
 QString notAFolderMessage(const QString& folder)
 {
-    return QStringLiteral("「%1」はフォルダではありません").arg(folder);
+    return QStringLiteral("「%1」はディレクトリではありません").arg(folder);
 }
 
 // A label in the system's own font and colours, unlike the main window's.

@@ -20,7 +20,7 @@ namespace {
 using Command::Failure;
 using Command::ParsedArguments;
 
-const QList<Command::OptionSpec> options
+const QList<Command::OptionRule> options
     = {{QStringLiteral("--viewpoint"), 3}, {QStringLiteral("--zoom"), 1}, {QStringLiteral("--json"), 0}};
 
 TEST(ParseArguments, TakesEachOptionsValuesWhateverTheyLookLike)
@@ -55,8 +55,8 @@ TEST(ParseArguments, UnknownOptionsAndMissingValuesAreWrongCalls)
 
 TEST(ParseArguments, TakesAValueAfterAnEqualsSignAndSeveralPartedByCommas)
 {
-    const QList<Command::OptionSpec> withRepeated
-        = options + QList<Command::OptionSpec>{{QStringLiteral("--terrain"), 1}};
+    const QList<Command::OptionRule> withRepeated
+        = options + QList<Command::OptionRule>{{QStringLiteral("--terrain"), 1}};
     const auto parsed = Command::ParseArguments(
         {QStringLiteral("--viewpoint=-35.1,-139,-5"), QStringLiteral("--zoom=8,6"), QStringLiteral("--terrain=a=b"),
          QStringLiteral("--terrain"), QStringLiteral("c"), QStringLiteral("--json"), QStringLiteral("x=y")},

@@ -420,10 +420,10 @@ TEST(ExportCommandBinary, WrongCallsAndBadDataFailWithOneLineAndWriteNothing)
         {{files.path(QStringLiteral("missing.kzd")), format, svg},
          1,
          QStringLiteral("データファイルを開けませんでした")},
-        {{takao, format, st, output, notAFolder}, 1, QStringLiteral("フォルダを作れませんでした")},
+        {{takao, format, st, output, notAFolder}, 1, QStringLiteral("ディレクトリを作れませんでした")},
         {{takao, format, st, output, files.path(QStringLiteral("Documents"))},
          1,
-         QStringLiteral("kzpano が書き出した風景のフォルダではないため、置き換えませんでした: ")
+         QStringLiteral("kzpano が書き出した風景のディレクトリではないため、置き換えませんでした: ")
              + files.path(QStringLiteral("Documents"))},
         {{takao, format, svg, output, notAFolder + QStringLiteral("/x.svg")},
          1,

@@ -390,7 +390,7 @@ TEST(TerrainOptions, TerrainIsRepeatableAndKeepsItsOrder)
 {
     const auto parsed = Command::ParseArguments({QStringLiteral("--terrain"), QStringLiteral("a.tif"),
                                                  QStringLiteral("f"), QStringLiteral("--terrain"), QStringLiteral("b")},
-                                                Command::TerrainOptionSpecs());
+                                                Command::TerrainOptionRules());
     ASSERT_TRUE(std::holds_alternative<Command::ParsedArguments>(parsed));
     const auto options = Command::TerrainOptionsOf(std::get<Command::ParsedArguments>(parsed));
     ASSERT_TRUE(std::holds_alternative<std::optional<Command::TerrainOptions>>(options));

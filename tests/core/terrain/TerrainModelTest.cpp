@@ -184,7 +184,7 @@ TEST_F(TerrainInputs, BadInputsAreRefusedWithTheirMessages)
         {notDem, QStringLiteral("「%1」は基盤地図情報の数値標高モデルではありません").arg(notDem)},
         {cut, QStringLiteral("数値標高モデル「%1」が途中で終わっています").arg(cut)},
         {emptyZip, QStringLiteral("「%1」の中に数値標高モデルがありません").arg(emptyZip)},
-        {emptyFolder, QStringLiteral("フォルダ「%1」に地形モデルがありません").arg(emptyFolder)},
+        {emptyFolder, QStringLiteral("ディレクトリ「%1」に地形モデルがありません").arg(emptyFolder)},
     };
     for (const auto& c : cases) {
         auto opened = TerrainModel::Open({c.input});

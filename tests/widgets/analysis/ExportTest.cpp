@@ -205,7 +205,7 @@ TEST_F(ExportTest, AFailedWriteSaysSoAndLeavesWhatWasThere)
          1,
          "land",
          {},
-         QStringLiteral("kzpano が書き出した風景のフォルダではないため、置き換えませんでした: ") + land},
+         QStringLiteral("kzpano が書き出した風景のディレクトリではないため、置き換えませんでした: ") + land},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -589,10 +589,10 @@ TEST_P(OkAction, LooksAtTheNameThenAtWhatIsThere)
             return Expected{u"ファイル", QStringLiteral("指定されたファイルはすでに存在します。上書きしますか？"),
                             QMessageBox::Warning};
         case Outcome::NoSuchFolder:
-            return Expected{u"エラー", QStringLiteral("指定されたフォルダ「%1」が見つかりません").arg(folder),
+            return Expected{u"エラー", QStringLiteral("指定されたディレクトリ「%1」が見つかりません").arg(folder),
                             QMessageBox::NoIcon};
         case Outcome::NotAFolder:
-            return Expected{u"エラー", QStringLiteral("「%1」はフォルダではありません").arg(folder),
+            return Expected{u"エラー", QStringLiteral("「%1」はディレクトリではありません").arg(folder),
                             QMessageBox::NoIcon};
         case Outcome::Pattern:
         case Outcome::Chosen:

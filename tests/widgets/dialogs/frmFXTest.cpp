@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExportCase{"no folder name", 1, "", u"エラーメッセージ",
                                  u"書き出すディレクトリの名前を入力して下さい", false},
                       ExportCase{"a file where the folder would be", 1, "plain", u"エラー",
-                                 u"「%1/plain」はフォルダではありません", false},
+                                 u"「%1/plain」はディレクトリではありません", false},
                       ExportCase{"a folder inside one that is not there", 1, "missing/takao", u"エラー",
-                                 u"指定されたフォルダ「%1/missing」が見つかりません", false}));
+                                 u"指定されたディレクトリ「%1/missing」が見つかりません", false}));
 
 }  // namespace
