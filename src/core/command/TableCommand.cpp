@@ -130,9 +130,7 @@ int RunTableCommand(const QStringList& arguments, Streams& streams)
     }
     std::vector<PointVisibility> verdicts;
     if (margin_m)
-        verdicts = terrainSights.empty() ? VerdictsOf(draw, *margin_m)
-                                         : ComputeVisibility(draw.points, draw.picture.segments, draw.heights,
-                                                             *margin_m, terrainSights);
+        verdicts = VerdictsOf(draw, *margin_m, terrainSights);
     if (const std::optional<Failure> failure = WriteOutput(
             QStringLiteral("-"), TableCsv(draw.points, verdicts, terrainElevations).toUtf8(), streams))
         return Fail(tableProgram, streams, *failure);

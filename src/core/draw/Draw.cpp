@@ -143,9 +143,10 @@ std::variant<Draw, DrawStatus> DrawDataFile(const QString& path, const DrawInput
     return draw;
 }
 
-std::vector<PointVisibility> VerdictsOf(const Draw& draw, double margin_m)
+std::vector<PointVisibility> VerdictsOf(const Draw& draw, double margin_m, const TerrainSights& terrain)
 {
-    if (draw.verdicts && draw.verdicts->margin_m == margin_m)
+    // The verdicts the draw holds were judged over its lines alone.
+    if (terrain.empty() && draw.verdicts && draw.verdicts->margin_m == margin_m)
         return draw.verdicts->points;
-    return ComputeVisibility(draw.points, draw.picture.segments, draw.heights, margin_m);
+    return ComputeVisibility(draw.points, draw.picture.segments, draw.heights, margin_m, terrain);
 }

@@ -103,6 +103,9 @@ using ReadProgress = LineReadProgress;
 [[nodiscard]] std::variant<Draw, DrawStatus> DrawDataFile(const QString& path, const DrawInputs& texts,
                                                           int16_t zoomCode, const ReadProgress& progress = {});
 
-/// The verdicts with `margin_m`: those the draw holds when they were asked
-/// with that margin, else judged now.
-[[nodiscard]] std::vector<PointVisibility> VerdictsOf(const Draw& draw, double margin_m);
+/// The verdicts with `margin_m`, over the terrain where `terrain` (empty, or
+/// indexed by point number) has a sight line: what every window, export and
+/// command shows of a draw. Without a terrain, those the draw holds when they
+/// were asked with that margin, else judged now.
+[[nodiscard]] std::vector<PointVisibility> VerdictsOf(const Draw& draw, double margin_m,
+                                                      const TerrainSights& terrain = {});

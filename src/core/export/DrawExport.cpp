@@ -40,10 +40,8 @@ std::vector<PointVisibility> VerdictsOf(const Draw& draw, const ExportSettings& 
 {
     if (!settings.margin_m)
         return {};
-    if (settings.terrain)
-        return ComputeVisibility(draw.points, draw.picture.segments, draw.heights, *settings.margin_m,
-                                 settings.terrain->sights);
-    return VerdictsOf(draw, *settings.margin_m);
+    static const TerrainSights noTerrain;
+    return VerdictsOf(draw, *settings.margin_m, settings.terrain ? settings.terrain->sights : noTerrain);
 }
 
 // Both skylines sample every multiple of the step, rounded alike; closer azimuths are one.

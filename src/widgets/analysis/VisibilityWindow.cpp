@@ -233,8 +233,7 @@ void VisibilityWindow::judge()
         return;
     }
     const PointTable& table = draw_->points;
-    const std::vector<PointVisibility> verdicts
-        = ComputeVisibility(table, draw_->picture.segments, draw_->heights, margin_m_, terrain_);
+    const std::vector<PointVisibility> verdicts = VerdictsOf(*draw_, margin_m_, terrain_);
     std::vector<ListRow> rows;
     rows.reserve(verdicts.size());
     std::map<Verdict, int> counts;

@@ -53,6 +53,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <cstdlib>
 
@@ -67,9 +68,10 @@ constexpr double titleFont_pt = 13.5;
 constexpr double versionFont_pt = 12;
 
 // Runs the terrain's `work` under the late progress dialog: its result, or nothing
-// when the user cancelled or it failed, which is then said under `title`'s window.
+// when the user cancelled (said in `cancelledBy`) or it failed, which is then said
+// under `title`'s window.
 template <typename Result, typename Work>
-std::optional<Result> TerrainWork(QWidget* parent, const QString& title, const Work& work)
+std::optional<Result> TerrainWork(QWidget* parent, const QString& title, const Work& work, bool* cancelledBy = nullptr)
 {
     constexpr qint64 progressSteps = 1000;
     bool cancelled = false;
@@ -83,6 +85,8 @@ std::optional<Result> TerrainWork(QWidget* parent, const QString& title, const W
     if (const auto* failure = std::get_if<Command::Failure>(&computed)) {
         if (!cancelled)
             ShowFailure(parent, failure->message);
+        if (cancelledBy)
+            *cancelledBy = cancelled;
         return std::nullopt;
     }
     return std::move(std::get<Result>(computed));
@@ -265,6 +269,7 @@ void Form1::wireHandlers()
     connect(MNUKX, &QAction::triggered, this, &Form1::ExportDrawing);
     connect(MNUKT, &QAction::triggered, this, &Form1::ChooseTerrain);
     connect(MNUKU, &QAction::triggered, this, &Form1::DropTerrain);
+    connect(MNUKJ, &QAction::toggled, this, &Form1::dropTerrainSights);
     connect(MNUKP, &QAction::triggered, this, &Form1::OverlayPhoto);
     connect(Command5, &QPushButton::clicked, this, [this] { zoom(zoomCodeFull, Command6); });
     connect(Command6, &QPushButton::clicked, this, [this] { zoom(zoomCodeOne, Command7); });
@@ -444,6 +449,7 @@ void Form1::DrawPanorama()
 {
     lastDraw_.reset();  // whatever stops this draw, no point of the last one is left to find
     lastTerrainLines_.clear();
+    dropTerrainSights();
     if (refusedWithoutDataFile()) {
         showDrawInAnalyses();
         return;
@@ -473,7 +479,7 @@ void Form1::DrawPanorama()
         lastDraw_ = std::make_shared<Draw>(std::move(*draw));
         lastTerrainLines_ = std::move(terrainLines);
         lastTerrainTokyo_ = MNUKJ->isChecked();
-        paintLastDraw();
+        paintLastDraw(false);
     } else if (const std::optional<DrawStatusMessage> message = MessageOf(std::get<DrawStatus>(drawn))) {
         if (message->refusedInput)
             ShowRefusal(this, message->text);
@@ -517,10 +523,9 @@ void Form1::showDrawInAnalyses()
 {
     if (visibilityWindow_ && visibilityWindow_->isVisible()) {
         // Over the chosen model too, unless its sight lines were cancelled or refused.
-        std::optional<std::vector<std::optional<TerrainSightLine>>> sights;
-        if (terrain_ && lastDraw_)
-            sights = terrainSightsOf(*lastDraw_, QStringLiteral("見え方の判定"));
-        visibilityWindow_->showDraw(lastDraw_, sights ? std::move(*sights) : TerrainSights());
+        const TerrainSights* sights
+            = terrain_ && lastDraw_ ? terrainSightsOfLastDraw(QStringLiteral("見え方の判定"), false) : nullptr;
+        visibilityWindow_->showDraw(lastDraw_, sights ? *sights : TerrainSights());
     }
     if (alignmentWindow_ && alignmentWindow_->isVisible())
         alignmentWindow_->showDraw(lastDraw_);
@@ -542,21 +547,51 @@ void Form1::ClearPicture()
 {
     Picture1->clear();
     pictureShowsDraw_ = false;
+    pictureVerdictsWithoutTerrain_ = false;
+    showStatus(QString());
 }
 
 void Form1::ShowNotes()
 {
     // A cleared picture stays clear: the items take effect with the next draw.
-    if (lastDraw_ && pictureShowsDraw_)
-        paintLastDraw();
+    if (!lastDraw_ || !pictureShowsDraw_)
+        return;
+    paintLastDraw(true);
+    if (!isActiveWindow())
+        activated();  // the terrain's progress or its message took the window's place
 }
 
-void Form1::paintLastDraw()
+void Form1::paintLastDraw(bool askTerrainAgain)
 {
     const NoteChoice choice{MNUGN->isChecked(), MNUGH->isChecked()};
-    PaintDraw(Picture1->canvas(), *lastDraw_, lastTerrainLines_, choice,
-              choice.verdicts ? VerdictsOf(*lastDraw_, visibilityMargin_m_) : std::vector<PointVisibility>());
+    std::vector<PointVisibility> verdicts;
+    QString status;
+    if (choice.verdicts) {
+        // The verdicts of 見え方の判定: over the model while there is one.
+        const TerrainSights* sights
+            = terrain_ ? terrainSightsOfLastDraw(QStringLiteral("見え方を表示"), askTerrainAgain) : nullptr;
+        if (terrain_ && !sights)
+            status = lastTerrainSights_ && lastTerrainSights_->cancelled
+                ? QStringLiteral("地形の計算を取り消したため、見え方は地形を除いて表示しています")
+                : QStringLiteral("地形を計算出来なかったため、見え方は地形を除いて表示しています");
+        verdicts = VerdictsOf(*lastDraw_, visibilityMargin_m_, sights ? *sights : TerrainSights());
+    }
+    PaintDraw(Picture1->canvas(), *lastDraw_, lastTerrainLines_, choice, verdicts);
     pictureShowsDraw_ = true;
+    pictureVerdictsWithoutTerrain_ = !status.isEmpty();
+    showStatus(status);
+}
+
+void Form1::showStatus(const QString& text)
+{
+    if (!lblStatus) {
+        if (text.isEmpty())
+            return;  // the window keeps its own look until there is something to say
+        lblStatus = Named(new QLabel(statusBar()), "lblStatus");
+        statusBar()->addWidget(lblStatus, 1);
+    }
+    lblStatus->setText(text);
+    statusBar()->setVisible(!text.isEmpty());
 }
 
 void Form1::ShowOptions()
@@ -636,23 +671,27 @@ void Form1::JudgeVisibility()
         return;
     TerrainSights sights;
     if (terrain_) {
-        std::optional<TerrainSights> computed = terrainSightsOf(*lastDraw_, QStringLiteral("見え方の判定"));
+        const TerrainSights* computed = terrainSightsOfLastDraw(QStringLiteral("見え方の判定"), true);
         if (!computed) {
             activated();
             return;
         }
-        sights = std::move(*computed);
+        sights = *computed;
+        // The picture fell back without them: now it can show what the window shows.
+        if (pictureVerdictsWithoutTerrain_)
+            paintLastDraw(false);
     }
     if (!visibilityWindow_) {
         visibilityWindow_ = new VisibilityWindow(this, visibilityMargin_m_);
         connect(visibilityWindow_, &QDialog::finished, this, &Form1::activated);
         connect(visibilityWindow_, &VisibilityWindow::pointChosen, this, &Form1::markPoint);
-        connect(visibilityWindow_, &VisibilityWindow::marginChanged, this,
-                [this](double margin_m) {
-                    visibilityMargin_m_ = margin_m;
-                    if (MNUGH->isChecked())
-                        ShowNotes();  // the verdicts shown are those of the margin last set
-                });
+        connect(visibilityWindow_, &VisibilityWindow::marginChanged, this, [this](double margin_m) {
+            visibilityMargin_m_ = margin_m;
+            // The verdicts shown are those of the margin last set; a margin typed is no
+            // reason to ask again for sight lines the user cancelled.
+            if (MNUGH->isChecked() && lastDraw_ && pictureShowsDraw_)
+                paintLastDraw(false);
+        });
     }
     visibilityWindow_->showDraw(lastDraw_, std::move(sights));
     bringUp(visibilityWindow_);
@@ -737,7 +776,7 @@ void Form1::ExportDrawing()
         settings.margin_m = visibilityMargin_m_;  // the verdicts go with the points, as the user judged them
         ExportTerrain terrainExport;
         if (terrain_) {
-            std::optional<ExportTerrain> computed = terrainExportOf(draw, settings.step_deg);
+            std::optional<ExportTerrain> computed = terrainExportOfLastDraw(settings.step_deg);
             if (!computed) {
                 activated();
                 return;
@@ -770,19 +809,35 @@ void Form1::ExportDrawing()
     activated();
 }
 
-std::optional<std::vector<std::optional<TerrainSightLine>>> Form1::terrainSightsOf(const Draw& draw,
-                                                                                   const QString& title)
+const TerrainSights* Form1::terrainSightsOfLastDraw(const QString& title, bool askAgain)
 {
-    if (!aimTerrain(draw))
-        return std::nullopt;
-    return TerrainWork<std::vector<std::optional<TerrainSightLine>>>(this, title, [&](const TerrainProgress& progress) {
-        return TerrainSightLinesOnDemand(*terrain_, draw.points, draw.heights, progress);
-    });
+    const bool tokyo = MNUKJ->isChecked();
+    if (lastTerrainSights_ && lastTerrainSights_->draw == lastDraw_ && lastTerrainSights_->terrain == terrain_.get()
+        && lastTerrainSights_->tokyoDatum == tokyo && (lastTerrainSights_->sights || !askAgain))
+        return lastTerrainSights_->sights ? &*lastTerrainSights_->sights : nullptr;
+    lastTerrainSights_.reset();
+    // Held while the progress lets events through: they may take the window's own.
+    const std::shared_ptr<const Draw> draw = lastDraw_;
+    const std::shared_ptr<Command::Terrain> terrain = terrain_;
+    bool cancelled = false;
+    std::optional<TerrainSights> sights;
+    if (aimTerrain(*draw))
+        sights = TerrainWork<TerrainSights>(
+            this, title,
+            [&](const TerrainProgress& progress) {
+                return TerrainSightLinesOnDemand(*terrain, draw->points, draw->heights, progress);
+            },
+            &cancelled);
+    lastTerrainSights_ = TerrainSightsKept{draw, terrain.get(), tokyo, std::move(sights), cancelled};
+    return lastTerrainSights_->sights ? &*lastTerrainSights_->sights : nullptr;
 }
 
-std::optional<ExportTerrain> Form1::terrainExportOf(const Draw& draw, double step_deg)
+void Form1::dropTerrainSights() { lastTerrainSights_.reset(); }
+
+std::optional<ExportTerrain> Form1::terrainExportOfLastDraw(double step_deg)
 {
     // As kzpano-export --terrain does: the panorama at the export's step, then the sights for the verdicts.
+    const Draw& draw = *lastDraw_;
     if (!aimTerrain(draw))
         return std::nullopt;
     TerrainView view = terrain_->eye;
@@ -793,11 +848,10 @@ std::optional<ExportTerrain> Form1::terrainExportOf(const Draw& draw, double ste
           });
     if (!panorama)
         return std::nullopt;
-    std::optional<std::vector<std::optional<TerrainSightLine>>> sights
-        = terrainSightsOf(draw, QStringLiteral("書き出し"));
+    const TerrainSights* sights = terrainSightsOfLastDraw(QStringLiteral("書き出し"), true);
     if (!sights)
         return std::nullopt;
-    return ExportTerrain{std::move(*panorama), std::move(*sights)};
+    return ExportTerrain{std::move(*panorama), *sights};
 }
 
 void Form1::ChooseTerrain()
@@ -812,6 +866,7 @@ void Form1::ChooseTerrain()
 
 void Form1::DropTerrain()
 {
+    dropTerrainSights();
     terrain_.reset();
     terrainPath_.clear();
     showTerrainChoice();
@@ -828,6 +883,7 @@ void Form1::takeTerrain(const QString& path)
         ShowFailure(this, failure->message);
         return;
     }
+    dropTerrainSights();
     terrain_ = std::move(std::get<TerrainHandle>(opened));
     terrainPath_ = path;
     showTerrainChoice();

@@ -28,6 +28,7 @@ class PhotoOverlayWindow;
 class frmFX;
 class PictureBox;
 class QAction;
+class QLabel;
 class QPushButton;
 class VisibilityWindow;
 namespace Command {
@@ -126,8 +127,11 @@ private:
     [[nodiscard]] bool checkIntoWindow();
     /// The data file at `path` becomes the chosen one, and its viewpoint fills the fields, as an open does.
     void takeDataFile(const QString& path);
-    /// Paints the last draw with its terrain and what the picture's check items add.
-    void paintLastDraw();
+    /// Paints the last draw with its terrain and what the picture's check items add; the verdicts over
+    /// the terrain, whose sight lines are asked for again after a cancel only when `askTerrainAgain`.
+    void paintLastDraw(bool askTerrainAgain);
+    /// Says `text` under the window (empty: nothing to say, and no line).
+    void showStatus(const QString& text);
     /// Opens the model at `path` (a file or a folder of them) as the chosen terrain;
     /// one that cannot be read is refused with a message and changes nothing.
     void takeTerrain(const QString& path);
@@ -138,10 +142,14 @@ private:
     bool aimTerrain(const Draw& draw);
     /// The terrain's lines of a draw's picture; nothing when the user cancelled or the model refused.
     std::optional<std::vector<TerrainPictureLine>> terrainLinesOf(const Draw& draw);
-    /// The terrain along each point's sight line, for the verdicts; nothing when cancelled or refused.
-    std::optional<std::vector<std::optional<TerrainSightLine>>> terrainSightsOf(const Draw& draw, const QString& title);
-    /// What the chosen model adds to an export of `draw`; nothing when cancelled or refused.
-    std::optional<ExportTerrain> terrainExportOf(const Draw& draw, double step_deg);
+    /// The terrain along each point's sight line of the last draw, for the verdicts: computed once for
+    /// the draw, the model and the datum, under `title`'s progress. Nothing when the user cancelled or
+    /// the model refused; once that happened for this draw, asked again only when `askAgain`.
+    const TerrainSights* terrainSightsOfLastDraw(const QString& title, bool askAgain);
+    /// The sight lines kept go: their draw, model or datum has changed.
+    void dropTerrainSights();
+    /// What the chosen model adds to an export of the last draw; nothing when cancelled or refused.
+    std::optional<ExportTerrain> terrainExportOfLastDraw(double step_deg);
     /// What the window does whenever it becomes active again after one of its own windows.
     void activated();
     /// A dialog failed in a way nothing recovers from: says so, then ends the program.
@@ -163,6 +171,16 @@ private:
     // The terrain's lines of the last draw as drawn, and whether the list was on the Tokyo Datum then.
     std::vector<TerrainPictureLine> lastTerrainLines_;
     bool lastTerrainTokyo_ = false;
+    // The terrain's sight lines of the last draw, with the model and the datum they are of; none when
+    // the user cancelled them or the model refused them.
+    struct TerrainSightsKept {
+        std::shared_ptr<const Draw> draw;
+        const Command::Terrain* terrain = nullptr;
+        bool tokyoDatum = false;
+        std::optional<TerrainSights> sights;
+        bool cancelled = false;
+    };
+    std::optional<TerrainSightsKept> lastTerrainSights_;
     frmFP* photoDialog_ = nullptr;
     QPointer<PhotoOverlayWindow> photoOverlayWindow_;  // one at a time, gone once closed
 
@@ -173,6 +191,8 @@ private:
     std::shared_ptr<Draw> lastDraw_;
     double visibilityMargin_m_ = defaultMargin_m;  // as the user last set it
     bool pictureShowsDraw_ = false;                 // the last draw is what the picture shows: no clear since
+    // Its verdicts left the model out: the sight lines were cancelled or refused.
+    bool pictureVerdictsWithoutTerrain_ = false;
     // The analysis windows beside the picture, one of each, kept once loaded.
     VisibilityWindow* visibilityWindow_ = nullptr;
     AlignmentWindow* alignmentWindow_ = nullptr;
@@ -184,6 +204,7 @@ private:
     EntryField* Text3 = nullptr;  // viewpoint elevation (m)
     EntryField* Text4 = nullptr;  // viewpoint name
     PictureBox* Picture1 = nullptr;
+    QLabel* lblStatus = nullptr;      // in a status line made when there is first something to say
     QPushButton* Command5 = nullptr;  // "&R": zoom code 10
     QPushButton* Command6 = nullptr;  // "1": zoom code 8
     QPushButton* Command7 = nullptr;  // "2": zoom code 6

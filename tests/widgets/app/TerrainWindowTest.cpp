@@ -13,9 +13,12 @@
 #include "layout/PictureLayout.h"
 #include "painting/ImageFile.h"
 #include "painting/Inks.h"
+#include "painting/PanoramaPainter.h"
 #include "search/PointSearch.h"
 #include "search/TerrainSearch.h"
 #include "terrain/Datum.h"
+#include "ui/EntryField.h"
+#include "ui/Fonts.h"
 #include "ui/LateProgress.h"
 
 #include <QApplication>
@@ -27,11 +30,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 const QString takao = QStringLiteral("takao-fuji.kzd");
 const QString model = QStringLiteral("generated-takao-fuji.tif");
 const QString noModelItem = QStringLiteral("地形データ(&T)…");
+const QString behind = QStringLiteral("behind.kzd");
 
 QString ModelSample() { return QStringLiteral(KZPANO_SAMPLES_DIR "/terrain/") + model; }
 
@@ -73,6 +79,71 @@ protected:
         return LayOutTerrain(draw, std::get<TerrainPanorama>(panorama));
     }
 
+    // The terrain along each point's sight line of `draw` as the core gives it, over the model `name`.
+    TerrainSights coreSights(const Draw& draw, const QString& name = model, bool tokyo = false) const
+    {
+        Command::TerrainOptions options;
+        options.paths = QStringList{files.path(name)};
+        options.tokyoDatum = tokyo;
+        auto opened = Command::OpenTerrainModel(options);
+        EXPECT_TRUE(std::holds_alternative<Command::Terrain>(opened));
+        auto& terrain = std::get<Command::Terrain>(opened);
+        EXPECT_FALSE(Command::AimTerrain(terrain, draw));
+        auto sights = Command::TerrainSightLines(terrain, draw.points, draw.heights, TerrainProgress());
+        EXPECT_TRUE(std::holds_alternative<TerrainSights>(sights));
+        return std::get<TerrainSights>(std::move(sights));
+    }
+
+    // The draw the window makes of the data file `name` with its own viewpoint.
+    Draw drawOf(const QString& name) const
+    {
+        auto drawn = DrawDataFile(files.path(name),
+                                  {field("Text1")->text(), field("Text2")->text(), field("Text3")->text(),
+                                   QStringLiteral("0"), QStringLiteral("14.7")},
+                                  zoomCodeFull);
+        EXPECT_TRUE(std::holds_alternative<Draw>(drawn));
+        return std::get<Draw>(std::move(drawn));
+    }
+
+    // The picture of `draw` over `lines` with the verdicts shown, painted afresh.
+    static QImage VerdictsPainted(const Draw& draw, const std::vector<TerrainPictureLine>& lines,
+                                  const std::vector<PointVisibility>& verdicts)
+    {
+        PictureBox fresh(nullptr, pictureWidth_twips, pictureHeight_twips, backgroundColour, GothicFont(9.75));
+        PaintDraw(fresh.canvas(), draw, lines, NoteChoice{false, true}, verdicts);
+        return fresh.image();
+    }
+
+    // The verdict words the visibility window lists, by point number.
+    static std::map<int, QString> VerdictWordsOf(VisibilityWindow* shown)
+    {
+        std::map<int, QString> words;
+        for (const QStringList& row : RowsOf(Find<AnalysisList>(shown, "lstPoints")))
+            words[row[0].toInt()] = row[5];
+        return words;
+    }
+    static std::map<int, QString> VerdictWordsOf(const std::vector<PointVisibility>& verdicts)
+    {
+        std::map<int, QString> words;
+        for (const PointVisibility& v : verdicts)
+            words[v.number] = VerdictWord(v.verdict);
+        return words;
+    }
+
+    // What the window's status line says; nothing while it has none.
+    QString statusLine() const
+    {
+        const auto* line = window->findChild<QLabel*>(QStringLiteral("lblStatus"));
+        return line && line->isVisible() ? line->text() : QString();
+    }
+
+    // The picture's verdicts painted again, as a user unchecks 見え方を表示 and checks it again.
+    void showVerdictsAgain() const
+    {
+        control<QAction>("MNUGH")->setChecked(false);
+        control<QAction>("MNUGH")->setChecked(true);
+    }
+
     static Draw SampleDraw(int16_t zoomCode = zoomCodeFull)
     {
         auto drawn = DrawDataFile(samplePath(takao),
@@ -81,6 +152,46 @@ protected:
                                   zoomCode);
         EXPECT_TRUE(std::holds_alternative<Draw>(drawn));
         return std::get<Draw>(std::move(drawn));
+    }
+
+    // The sample's model read at twelve times its cells, some 70 million: work long enough to be cancelled.
+    void writeFineModel() { writeModelVrt(QStringLiteral("fine.vrt"), 12); }
+
+    // The sample's model seen through a VRT `name`: read at `scale` times its cells, moved `west_deg`
+    // westwards, and with `flat` all at sea level.
+    void writeModelVrt(const QString& name, int scale, double west_deg = 0, bool flat = false)
+    {
+        const QString source = flat ? QStringLiteral("ComplexSource") : QStringLiteral("SimpleSource");
+        const QString vrt
+            = QStringLiteral("<VRTDataset rasterXSize=\"%1\" rasterYSize=\"%2\">\n"
+                             "  <SRS>EPSG:4326</SRS>\n"
+                             "  <GeoTransform>%5, %3, 0, 35.775277777777774, 0, -%3</GeoTransform>\n"
+                             "  <VRTRasterBand dataType=\"Int16\" band=\"1\">\n"
+                             "    <%6>\n"
+                             "      <SourceFilename relativeToVRT=\"1\">%4</SourceFilename>\n"
+                             "      <SourceBand>1</SourceBand>\n"
+                             "      <SrcRect xOff=\"0\" yOff=\"0\" xSize=\"820\" ySize=\"572\"/>\n"
+                             "      <DstRect xOff=\"0\" yOff=\"0\" xSize=\"%1\" ySize=\"%2\"/>\n"
+                             "%7"
+                             "    </%6>\n"
+                             "  </VRTRasterBand>\n"
+                             "</VRTDataset>\n")
+                  .arg(QString::number(820 * scale), QString::number(572 * scale),
+                       QString::number(0.001 / scale, 'g', 17), model,
+                       QString::number(138.57397222222221 - west_deg, 'g', 17), source,
+                       flat ? QStringLiteral("      <ScaleOffset>0</ScaleOffset><ScaleRatio>0</ScaleRatio>\n")
+                            : QString());
+        files.writeBytes(name, vrt.toUtf8());
+    }
+
+    // Two points behind 富士山 from 高尾山 with no line before them: the model's ground alone hides them.
+    void openBehindTheMountain()
+    {
+        files.writeKzd(behind,
+                       {QStringLiteral("高尾山 35.37310 139.14370 599 X"),
+                        QStringLiteral("裏の一 35.18000 138.39000 1500 &006"),
+                        QStringLiteral("裏の二 35.17000 138.38000 1500 &007")});
+        open(behind);
     }
 
     void drop(const QString& path, bool expectAccepted)
@@ -224,24 +335,7 @@ TEST_F(TerrainWindowTest, DialogTakesTheModelsTypesInAnyCaseAndFoldersThatHoldTh
 
 TEST_F(TerrainWindowTest, LongTerrainWorkShowsItsProgressAndCancellingLeavesTheWindowAsAfterARefusedDraw)
 {
-    // The sample's model read at twelve times its cells, some 70 million: work long enough to be cancelled.
-    constexpr int scale = 12;
-    const QString vrt
-        = QStringLiteral("<VRTDataset rasterXSize=\"%1\" rasterYSize=\"%2\">\n"
-                         "  <SRS>EPSG:4326</SRS>\n"
-                         "  <GeoTransform>138.57397222222221, %3, 0, 35.775277777777774, 0, -%3</GeoTransform>\n"
-                         "  <VRTRasterBand dataType=\"Int16\" band=\"1\">\n"
-                         "    <SimpleSource>\n"
-                         "      <SourceFilename relativeToVRT=\"1\">%4</SourceFilename>\n"
-                         "      <SourceBand>1</SourceBand>\n"
-                         "      <SrcRect xOff=\"0\" yOff=\"0\" xSize=\"820\" ySize=\"572\"/>\n"
-                         "      <DstRect xOff=\"0\" yOff=\"0\" xSize=\"%1\" ySize=\"%2\"/>\n"
-                         "    </SimpleSource>\n"
-                         "  </VRTRasterBand>\n"
-                         "</VRTDataset>\n")
-              .arg(QString::number(820 * scale), QString::number(572 * scale), QString::number(0.001 / scale, 'g', 17),
-                   model);
-    files.writeBytes(QStringLiteral("fine.vrt"), vrt.toUtf8());
+    writeFineModel();
     drawSample(takao);
     const QImage drawn = picture();
     ASSERT_FALSE(chooseTerrain(QStringLiteral("fine.vrt")).after.shown);
@@ -388,6 +482,145 @@ TEST_F(TerrainWindowTest, VerdictsAndTheDataCheckReadTheModel)
         "MNUKC", [&](DataCheckWindow* shown) { codes = ColumnOf(Find<AnalysisList>(shown, "lstFindings"), 3); }));
     EXPECT_TRUE(codes.contains(QStringLiteral("KZ140"))) << codes.join(u' ').toStdString();
     EXPECT_TRUE(codes.contains(QStringLiteral("KZ141"))) << codes.join(u' ').toStdString();
+}
+
+TEST_F(TerrainWindowTest, PictureMarksAPointTheModelHidesAsTheVisibilityWindowJudgesIt)
+{
+    openBehindTheMountain();
+    ASSERT_FALSE(chooseTerrain(model).after.shown);
+    control<QAction>("MNUGH")->setChecked(true);
+    trigger("MNUDE");
+    const Draw draw = drawOf(behind);
+    const std::vector<TerrainPictureLine> lines = coreLines(draw);
+    const std::vector<PointVisibility> overTheModel = VerdictsOf(draw, defaultMargin_m, coreSights(draw));
+    const std::vector<PointVisibility> overTheLines = VerdictsOf(draw, defaultMargin_m);
+    ASSERT_EQ(overTheModel.size(), 2U);
+    for (size_t i = 0; i < overTheModel.size(); ++i) {
+        EXPECT_EQ(overTheModel[i].verdict, Verdict::Hidden) << overTheModel[i].number;
+        EXPECT_EQ(overTheLines[i].verdict, Verdict::Uncovered) << "no line stands before it";
+    }
+    EXPECT_EQ(picture(), VerdictsPainted(draw, lines, overTheModel));
+    EXPECT_NE(picture(), VerdictsPainted(draw, lines, overTheLines)) << "the line behind the mountain is dashed";
+    EXPECT_EQ(statusLine(), QString());
+
+    VisibilityWindow* visibility = shownAfter<VisibilityWindow>("MNUKV");
+    ASSERT_TRUE(visibility);
+    EXPECT_EQ(VerdictWordsOf(visibility), VerdictWordsOf(overTheModel));
+    // A margin set there: the picture follows it, still over the model.
+    Find<EntryField>(visibility, "txtMargin")->setText(QStringLiteral("2000"));
+    const std::vector<PointVisibility> atTheMargin = VerdictsOf(draw, 2000, coreSights(draw));
+    EXPECT_NE(VerdictWordsOf(atTheMargin), VerdictWordsOf(overTheModel)) << "a margin wide enough to matter";
+    EXPECT_EQ(VerdictWordsOf(visibility), VerdictWordsOf(atTheMargin));
+    EXPECT_EQ(picture(), VerdictsPainted(draw, lines, atTheMargin));
+}
+
+TEST_F(TerrainWindowTest, KeptSightLinesGoWithTheDatumAndTheModel)
+{
+    openBehindTheMountain();
+    ASSERT_FALSE(chooseTerrain(model).after.shown);
+    control<QAction>("MNUGH")->setChecked(true);
+    trigger("MNUDE");
+    const Draw draw = drawOf(behind);
+    const std::vector<TerrainPictureLine> lines = coreLines(draw);
+    const auto clearanceOf6 = [](VisibilityWindow* shown) {
+        for (const QStringList& row : RowsOf(Find<AnalysisList>(shown, "lstPoints")))
+            if (row[0] == u"6")
+                return row[7];
+        return QStringLiteral("(none)");
+    };
+    VisibilityWindow* visibility = shownAfter<VisibilityWindow>("MNUKV");
+    ASSERT_TRUE(visibility);
+    const QString onJgd = clearanceOf6(visibility);
+
+    // Where the datum moves the eye, the ground between moves with it.
+    control<QAction>("MNUKJ")->setChecked(true);
+    trigger("MNUKV");
+    EXPECT_NE(clearanceOf6(visibility), onJgd);
+    const std::vector<PointVisibility> onTokyo = VerdictsOf(draw, defaultMargin_m, coreSights(draw, model, true));
+    EXPECT_EQ(clearanceOf6(visibility), QString::number(onTokyo.front().occluder->clearance_m, 'f', 1));
+    control<QAction>("MNUKJ")->setChecked(false);
+    trigger("MNUKV");
+    EXPECT_EQ(clearanceOf6(visibility), onJgd);
+
+    // Over the sea the two points are seen: another model's sight lines, not the kept ones.
+    writeModelVrt(QStringLiteral("flat.vrt"), 1, 0, true);
+    ASSERT_FALSE(chooseTerrain(QStringLiteral("flat.vrt")).after.shown);
+    showVerdictsAgain();
+    const std::vector<PointVisibility> overTheSea
+        = VerdictsOf(draw, defaultMargin_m, coreSights(draw, QStringLiteral("flat.vrt")));
+    EXPECT_EQ(overTheSea.front().verdict, Verdict::Visible);
+    EXPECT_EQ(picture(), VerdictsPainted(draw, lines, overTheSea)) << "the model's lines stay until the next draw";
+    trigger("MNUKV");
+    EXPECT_EQ(VerdictWordsOf(visibility), VerdictWordsOf(overTheSea));
+
+    trigger("MNUKU");
+    showVerdictsAgain();
+    EXPECT_EQ(picture(), VerdictsPainted(draw, lines, VerdictsOf(draw, defaultMargin_m)));
+    EXPECT_EQ(statusLine(), QString());
+}
+
+TEST_F(TerrainWindowTest, SightLinesCancelledOrRefusedLeaveThePictureMarksWithoutTheModelAndSaySo)
+{
+    // Drawn before a model is chosen: the first look over it reads the model, long enough to be cancelled.
+    writeFineModel();
+    writeModelVrt(QStringLiteral("elsewhere.vrt"), 1, 5);
+    const struct {
+        const char* model;
+        bool cancel;  ///< the progress, else the model refuses the viewpoint
+        QString status;
+    } cases[] = {
+        {"fine.vrt", true, QStringLiteral("地形の計算を取り消したため、見え方は地形を除いて表示しています")},
+        {"elsewhere.vrt", false, QStringLiteral("地形を計算出来なかったため、見え方は地形を除いて表示しています")},
+    };
+    openBehindTheMountain();
+    trigger("MNUDE");
+    const Draw draw = drawOf(behind);
+    const QImage withoutTheModel = VerdictsPainted(draw, {}, VerdictsOf(draw, defaultMargin_m));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        ASSERT_FALSE(chooseTerrain(QString::fromLatin1(c.model)).after.shown);
+        SetLongTaskThreshold(0);
+        QString progressTitle;
+        SeenMessage refusal;
+        const auto cancelTheTerrain = [&](QWidget* modal) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+                progressTitle = progress->windowTitle();
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+        };
+        if (c.cancel)
+            WhenModalShows(cancelTheTerrain);
+        else
+            AnswerNextMessage(refusal);
+        control<QAction>("MNUGH")->setChecked(true);
+        EXPECT_EQ(picture(), withoutTheModel);
+        EXPECT_EQ(statusLine(), c.status);
+        if (c.cancel) {
+            EXPECT_EQ(progressTitle, QStringLiteral("見え方を表示"));
+        } else {
+            EXPECT_EQ(refusal.title, QStringLiteral("エラー"));
+        }
+        EXPECT_TRUE(focusBackIn("Text1"));
+
+        // Cancelled there too, the visibility window does not open.
+        if (c.cancel) {
+            WhenModalShows(cancelTheTerrain);
+            trigger("MNUKV");
+            auto* visibility = window->findChild<VisibilityWindow*>();
+            EXPECT_FALSE(visibility && visibility->isVisible()) << "as before: the window waits for its sight lines";
+            // Let run, the window opens and the picture shows what it judges.
+            VisibilityWindow* shown = shownAfter<VisibilityWindow>("MNUKV");
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(statusLine(), QString());
+            EXPECT_NE(picture(), withoutTheModel);
+            EXPECT_EQ(VerdictWordsOf(shown)[6], VerdictWord(Verdict::Hidden));
+            shown->close();
+        }
+        SetLongTaskThreshold(500);
+        CancelPendingAnswers();
+        control<QAction>("MNUGH")->setChecked(false);
+        trigger("MNUKU");
+    }
 }
 
 }  // namespace
