@@ -59,16 +59,23 @@ protected:
 
     QString itemText() const { return control<QAction>("MNUKT")->text(); }
 
-    // The terrain's lines of the sample's draw as the core lays them out, for the window's zoom and datum.
-    std::vector<TerrainPictureLine> coreLines(const Draw& draw, bool tokyo = false) const
+    // The model `name` opened as the window opens it, aimed at `draw`.
+    Command::Terrain aimedModel(const Draw& draw, const QString& name, bool tokyo) const
     {
         Command::TerrainOptions options;
-        options.paths = QStringList{files.path(model)};
+        options.paths = QStringList{files.path(name)};
         options.tokyoDatum = tokyo;
         auto opened = Command::OpenTerrainModel(options);
         EXPECT_TRUE(std::holds_alternative<Command::Terrain>(opened));
-        auto& terrain = std::get<Command::Terrain>(opened);
+        Command::Terrain terrain = std::get<Command::Terrain>(std::move(opened));
         EXPECT_FALSE(Command::AimTerrain(terrain, draw));
+        return terrain;
+    }
+
+    // The terrain's lines of the sample's draw as the core lays them out, for the window's zoom and datum.
+    std::vector<TerrainPictureLine> coreLines(const Draw& draw, bool tokyo = false) const
+    {
+        Command::Terrain terrain = aimedModel(draw, model, tokyo);
         TerrainView view = terrain.eye;
         const PictureAzimuths columns = PictureColumnsOf(draw.picture.view);
         view.fromAzimuth_deg = columns.from_deg;
@@ -82,13 +89,7 @@ protected:
     // The terrain along each point's sight line of `draw` as the core gives it, over the model `name`.
     TerrainSights coreSights(const Draw& draw, const QString& name = model, bool tokyo = false) const
     {
-        Command::TerrainOptions options;
-        options.paths = QStringList{files.path(name)};
-        options.tokyoDatum = tokyo;
-        auto opened = Command::OpenTerrainModel(options);
-        EXPECT_TRUE(std::holds_alternative<Command::Terrain>(opened));
-        auto& terrain = std::get<Command::Terrain>(opened);
-        EXPECT_FALSE(Command::AimTerrain(terrain, draw));
+        Command::Terrain terrain = aimedModel(draw, name, tokyo);
         auto sights = Command::TerrainSightLines(terrain, draw.points, draw.heights, TerrainProgress());
         EXPECT_TRUE(std::holds_alternative<TerrainSights>(sights));
         return std::get<TerrainSights>(std::move(sights));
@@ -112,6 +113,15 @@ protected:
         PictureBox fresh(nullptr, pictureWidth_twips, pictureHeight_twips, backgroundColour, GothicFont(9.75));
         PaintDraw(fresh.canvas(), draw, lines, NoteChoice{false, true}, verdicts);
         return fresh.image();
+    }
+
+    // The visibility window's cell in `column` of point 6's row; "(none)" when it has no such row.
+    static QString CellOfPoint6(VisibilityWindow* shown, int column)
+    {
+        for (const QStringList& row : RowsOf(Find<AnalysisList>(shown, "lstPoints")))
+            if (row[0] == u"6")
+                return row[column];
+        return QStringLiteral("(none)");
     }
 
     // The verdict words the visibility window lists, by point number.
@@ -192,6 +202,15 @@ protected:
                         QStringLiteral("裏の一 35.18000 138.39000 1500 &006"),
                         QStringLiteral("裏の二 35.17000 138.38000 1500 &007")});
         open(behind);
+    }
+
+    // Those points drawn over the model with 見え方を表示 checked.
+    void drawBehindTheMountainOverTheModel()
+    {
+        openBehindTheMountain();
+        ASSERT_FALSE(chooseTerrain(model).after.shown);
+        control<QAction>("MNUGH")->setChecked(true);
+        trigger("MNUDE");
     }
 
     void drop(const QString& path, bool expectAccepted)
@@ -460,12 +479,7 @@ TEST_F(TerrainWindowTest, VerdictsAndTheDataCheckReadTheModel)
          QStringLiteral("高すぎ 35.21380 138.43390 4276 &007"), QStringLiteral("遠く 34.00000 136.00000 100 &008")});
     open(QStringLiteral("check.kzd"));
     trigger("MNUDE");
-    const auto occluderOf6 = [](VisibilityWindow* shown) {
-        for (const QStringList& row : RowsOf(Find<AnalysisList>(shown, "lstPoints")))
-            if (row[0] == u"6")
-                return row[6];
-        return QStringLiteral("(none)");
-    };
+    const auto occluderOf6 = [](VisibilityWindow* shown) { return CellOfPoint6(shown, 6); };
     VisibilityWindow* visibility = shownAfter<VisibilityWindow>("MNUKV");
     ASSERT_TRUE(visibility);
     EXPECT_EQ(occluderOf6(visibility), QString()) << "without a model no line stands before it";
@@ -486,10 +500,7 @@ TEST_F(TerrainWindowTest, VerdictsAndTheDataCheckReadTheModel)
 
 TEST_F(TerrainWindowTest, PictureMarksAPointTheModelHidesAsTheVisibilityWindowJudgesIt)
 {
-    openBehindTheMountain();
-    ASSERT_FALSE(chooseTerrain(model).after.shown);
-    control<QAction>("MNUGH")->setChecked(true);
-    trigger("MNUDE");
+    ASSERT_NO_FATAL_FAILURE(drawBehindTheMountainOverTheModel());
     const Draw draw = drawOf(behind);
     const std::vector<TerrainPictureLine> lines = coreLines(draw);
     const std::vector<PointVisibility> overTheModel = VerdictsOf(draw, defaultMargin_m, coreSights(draw));
@@ -516,18 +527,10 @@ TEST_F(TerrainWindowTest, PictureMarksAPointTheModelHidesAsTheVisibilityWindowJu
 
 TEST_F(TerrainWindowTest, KeptSightLinesGoWithTheDatumAndTheModel)
 {
-    openBehindTheMountain();
-    ASSERT_FALSE(chooseTerrain(model).after.shown);
-    control<QAction>("MNUGH")->setChecked(true);
-    trigger("MNUDE");
+    ASSERT_NO_FATAL_FAILURE(drawBehindTheMountainOverTheModel());
     const Draw draw = drawOf(behind);
     const std::vector<TerrainPictureLine> lines = coreLines(draw);
-    const auto clearanceOf6 = [](VisibilityWindow* shown) {
-        for (const QStringList& row : RowsOf(Find<AnalysisList>(shown, "lstPoints")))
-            if (row[0] == u"6")
-                return row[7];
-        return QStringLiteral("(none)");
-    };
+    const auto clearanceOf6 = [](VisibilityWindow* shown) { return CellOfPoint6(shown, 7); };
     VisibilityWindow* visibility = shownAfter<VisibilityWindow>("MNUKV");
     ASSERT_TRUE(visibility);
     const QString onJgd = clearanceOf6(visibility);
