@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <random>
 
@@ -118,9 +119,9 @@ TEST(StoreSights, StoresTheSameBitsAsEachPointAloneAndLeavesTheRestAlone)
     for (int number = 0; number < pointTableSize; ++number) {
         const PointRecord& a = (*batched)[number];
         const PointRecord& b = (*alone)[number];
-        ASSERT_EQ(std::memcmp(&a.distanceKm, &b.distanceKm, sizeof(double)), 0) << number;
-        ASSERT_EQ(std::memcmp(&a.azimuth, &b.azimuth, sizeof(double)), 0) << number;
-        ASSERT_EQ(std::memcmp(&a.distanceM, &b.distanceM, sizeof(float)), 0) << number;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(a.distanceKm), std::bit_cast<std::uint64_t>(b.distanceKm)) << number;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(a.azimuth), std::bit_cast<std::uint64_t>(b.azimuth)) << number;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(a.distanceM), std::bit_cast<std::uint32_t>(b.distanceM)) << number;
     }
 }
 

@@ -10,7 +10,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 
@@ -117,7 +116,7 @@ TEST(DmsToDegrees, GivesTheSameBitsAsTheTextLayoutForEveryWrittenAngle)
     for (double tenths : {-0.0, 0.5, 9.5, 10.0, -1.0, 1e300}) {
         const double read = DmsToDegrees(0.0, tenths);
         const double expected = DmsToDegreesThroughText(0.0, tenths);
-        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << tenths;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected)) << tenths;
     }
 }
 
