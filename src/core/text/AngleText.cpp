@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 
@@ -51,28 +50,9 @@ std::optional<long long> RoundedPackedUnits(double packedDms)
     return units < laidOutUnits ? std::optional(units) : std::nullopt;
 }
 
-// A tenths digit in seconds, the quotient worked out when compiled: the
-// division's wait was a good part of reading a line.
-constexpr std::array<double, 10> secondsOfTenthsDigit = [] {
-    std::array<double, 10> seconds{};
-    for (size_t digit = 0; digit < seconds.size(); ++digit)
-        seconds[digit] = double(digit) / tenthsPerSecond;
-    return seconds;
-}();
-
-double SecondsOfTenths(double tenths)
-{
-    if (tenths >= 0 && tenths <= 9 && !std::signbit(tenths)) {
-        const auto digit = static_cast<size_t>(tenths);
-        if (double(digit) == tenths)
-            return secondsOfTenthsDigit[digit];
-    }
-    return tenths / tenthsPerSecond;
-}
-
 double FromParts(double degrees, double minutes, double seconds, double tenths)
 {
-    return (degrees * secondsPerDegree + minutes * secondsPerMinute + seconds + SecondsOfTenths(tenths))
+    return (degrees * secondsPerDegree + minutes * secondsPerMinute + seconds + tenths / tenthsPerSecond)
         / secondsPerDegree;
 }
 

@@ -112,12 +112,6 @@ TEST(DmsToDegrees, GivesTheSameBitsAsTheTextLayoutForEveryWrittenAngle)
     }
     for (double packed : {35.12345, 139.12345, 35.99995, 999.99995, 999.99994, 0.00005, 0.0, 1e-300})
         EXPECT_EQ(DmsToDegrees(packed, 0), DmsToDegreesThroughText(packed, 0)) << packed;
-    // Tenths that are no digit, and a negative zero whose sign must come through.
-    for (double tenths : {-0.0, 0.5, 9.5, 10.0, -1.0, 1e300}) {
-        const double read = DmsToDegrees(0.0, tenths);
-        const double expected = DmsToDegreesThroughText(0.0, tenths);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected)) << tenths;
-    }
 }
 
 TEST(ReadPackedField, GivesWhatThreeLeadingNumberReadingsGiveOnEveryShapeOfField)
