@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -139,6 +140,13 @@ public:
     // with `out` where it was, at a byte the table does not hold.
     bool decode(QByteArrayView bytes, char16_t*& out)
     {
+        return decode(bytes, out, [](const char16_t*) {});
+    }
+
+    // As above, calling onLineEnd(at) with where each CR or LF is written.
+    template <typename OnLineEnd>
+    bool decode(QByteArrayView bytes, char16_t*& out, const OnLineEnd& onLineEnd)
+    {
         const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
         const qsizetype n = bytes.size();
         char16_t* o = out;
@@ -166,6 +174,9 @@ public:
                 break;
             const unsigned char b = p[i];
             if (const char16_t c = single_[b]; c != uncovered) {
+                // A line end is a single byte below a blank, so it always comes this way.
+                if (b == '\r' || b == '\n')
+                    onLineEnd(o);
                 *o++ = c;
                 ++i;
                 continue;
@@ -403,6 +414,11 @@ char16_t* ShiftJisDecoder::decode(QByteArrayView bytes, char16_t* out)
     return end;
 }
 
+bool ShiftJisDecoder::decodeLines(QByteArrayView bytes, char16_t*& out, std::vector<const char16_t*>& lineEnds)
+{
+    return Table().decode(bytes, out, [&](const char16_t* at) { lineEnds.push_back(at); });
+}
+
 QString ShiftJisDecoder::decode(QByteArrayView bytes)
 {
     QString text(requiredSpace(bytes.size()), Qt::Uninitialized);
@@ -417,6 +433,7 @@ struct ShiftJisLineBlocks::Buffers {
     qsizetype decodedSize = 0;
     std::vector<std::pair<qsizetype, qsizetype>> spans;  // where each line lies in `decoded`
     std::vector<QStringView> lines;
+    std::vector<const char16_t*> lineEnds;  // where the table wrote each CR and LF of a block
     ShiftJisDecoder decoder;
     bool inUse = false;
 };
@@ -505,6 +522,8 @@ bool ShiftJisLineBlocks::next()
 // Decodes every complete line of what is pending and keeps the rest.
 void ShiftJisLineBlocks::take(bool inputEnded)
 {
+    if (takeAtOnce(inputEnded))
+        return;
     QByteArray& pending = buffers_->pending;
     const QByteArrayView bytes(pending);
     const qsizetype passed
@@ -513,6 +532,44 @@ void ShiftJisLineBlocks::take(bool inputEnded)
                   decodeLine(bytes.sliced(start, end - start));
           });
     KeepRest(pending, passed, skippingOverlongLine_);
+}
+
+// The complete lines of what is pending in one pass of the table, where that
+// gives what decoding each line alone gives: every byte is in the table (a
+// lead byte at a line's end is not, as no line end is a trail byte), no line
+// can be too long, and no CR at the end waits for its LF. False, with nothing
+// taken, otherwise: then each line is decoded alone.
+bool ShiftJisLineBlocks::takeAtOnce(bool inputEnded)
+{
+    Buffers& b = *buffers_;
+    QByteArray& pending = b.pending;
+    if (skippingOverlongLine_ || pending.size() > longestLine_bytes || (pending.endsWith('\r') && !inputEnded))
+        return false;
+    const size_t lastEnd = std::string_view(pending.constData(), size_t(pending.size())).find_last_of("\r\n");
+    if (lastEnd == std::string_view::npos)
+        return true;  // no complete line yet: all of it waits
+    const auto passed = qsizetype(lastEnd) + 1;
+    const qsizetype needed = b.decodedSize + b.decoder.requiredSpace(passed);
+    if (needed > qsizetype(b.decoded.size()))
+        b.decoded.resize(size_t(std::max(needed, 2 * qsizetype(b.decoded.size()))));
+    char16_t* const begin = b.decoded.data() + b.decodedSize;
+    char16_t* end = begin;
+    b.lineEnds.clear();
+    if (!b.decoder.decodeLines(QByteArrayView(pending.constData(), passed), end, b.lineEnds))
+        return false;
+    // The text ends with a line end; a CR right before an LF makes one with it.
+    const char16_t* const text = b.decoded.data();
+    const char16_t* lineStart = begin;
+    for (size_t k = 0; k < b.lineEnds.size(); ++k) {
+        const char16_t* const lineEnd = b.lineEnds[k];
+        if (lineEnd < lineStart)
+            continue;  // the LF of a CR LF
+        b.spans.emplace_back(lineStart - text, lineEnd - lineStart);
+        lineStart = lineEnd + (*lineEnd == u'\r' && lineEnd + 1 < end && lineEnd[1] == u'\n' ? 2 : 1);
+    }
+    b.decodedSize = end - text;
+    KeepRest(pending, passed, skippingOverlongLine_);
+    return true;
 }
 
 // Each line alone, so that a broken one cannot spoil the next.

@@ -54,6 +54,9 @@ public:
     /// Writes the decoding of `bytes` at `out`; returns the end of what was written.
     char16_t* decode(QByteArrayView bytes, char16_t* out);
     QString decode(QByteArrayView bytes);
+    /// Through the table alone, adding to `lineEnds` where each CR and LF is
+    /// written: false, with `out` where it was, at a byte the table does not hold.
+    bool decodeLines(QByteArrayView bytes, char16_t*& out, std::vector<const char16_t*>& lineEnds);
 
 private:
     QStringDecoder decoder_{"Shift_JIS", QStringDecoder::Flag::Stateless};
@@ -79,6 +82,7 @@ public:
 
 private:
     void take(bool inputEnded);
+    bool takeAtOnce(bool inputEnded);
     void decodeLine(QByteArrayView bytes);
 
     QIODevice& device_;
