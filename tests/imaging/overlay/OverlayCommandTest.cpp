@@ -3,6 +3,7 @@
 #include "camera/CameraTestScene.h"
 #include "camera/PhotoTags.h"
 #include "command/CommandTesting.h"
+#include "overlay/SyntheticPhoto.h"
 #include "command/TerrainOptions.h"
 #include "overlay/OverlayPainter.h"
 #include "text/Messages.h"
@@ -10,12 +11,9 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
-#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -32,26 +30,10 @@ const ImageSize upright{1500, 1000};
 constexpr double takaoLatitude_deg = 35 + 37 / 60.0 + 31.0 / 3600;
 constexpr double takaoLongitude_deg = 139 + 14 / 60.0 + 37.0 / 3600;
 
-/// A sky over a darker land, `upright` as it is seen, stored turned as
-/// `orientation` says and tagged so, as a JPEG.
+/// The tests' photo at the size of `upright`.
 QByteArray SyntheticPhoto(int orientation, PhotoTags tags = {})
 {
-    QImage image(int(upright.width_px), int(upright.height_px), QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), QColor(150, 190, 230));
-    painter.fillRect(QRect(0, image.height() * 2 / 3, image.width(), image.height() / 3), QColor(70, 90, 60));
-    painter.end();
-    // Orientation 6: the stored image is to be turned a quarter clockwise to stand upright.
-    if (orientation == 6)
-        image = image.transformed(QTransform().rotate(-90));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    EXPECT_TRUE(writer.write(image));
-    tags.orientation = orientation;
-    const std::optional<QByteArray> tagged = WithPhotoTags(buffer.data(), tags);
-    EXPECT_TRUE(tagged);
-    return tagged.value_or(QByteArray());
+    return camera_test::SyntheticPhoto(upright, orientation, tags);
 }
 
 QString MatchArgument(const Seen& seen, double dx_px = 0)

@@ -10,6 +10,7 @@
 #include "camera/CameraTestScene.h"
 #include "camera/PhotoTags.h"
 #include "command/CommandTesting.h"
+#include "overlay/SyntheticPhoto.h"
 #include "overlay/OverlayCommand.h"
 #include "text/Messages.h"
 
@@ -22,7 +23,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTransform>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -38,22 +38,10 @@ const ImageSize upright{600, 400};
 // The sample's Fuji with the subject off centre and the camera turned, as the command's tests see it.
 const CameraPose truth = CameraOnFuji(-0.4, 0.6, 5, 8400);
 
-/// A sky over a darker land, stored turned as `orientation` says and tagged so, as a JPEG.
+/// The tests' photo at the size of `upright`.
 QByteArray SyntheticPhoto(int orientation = 1, PhotoTags tags = {})
 {
-    QImage image(int(upright.width_px), int(upright.height_px), QImage::Format_RGB32);
-    image.fill(QColor(150, 190, 230));
-    QPainter painter(&image);
-    painter.fillRect(QRect(0, image.height() * 2 / 3, image.width(), image.height() / 3), QColor(70, 90, 60));
-    painter.end();
-    if (orientation == 6)
-        image = image.transformed(QTransform().rotate(-90));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    EXPECT_TRUE(writer.write(image));
-    tags.orientation = orientation;
-    return WithPhotoTags(buffer.data(), tags).value_or(QByteArray());
+    return camera_test::SyntheticPhoto(upright, orientation, tags);
 }
 
 /// The sample's lines as UTF-8 texts, to be written back with changes.
