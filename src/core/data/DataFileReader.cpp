@@ -14,10 +14,8 @@ namespace {
 constexpr QStringView ignoreCharacters = u";M- \u3000:";
 
 // Character counts taken from the latitude and longitude fields.
-constexpr qsizetype latitudeDmsLength = 7;
-constexpr qsizetype latitudeTextLength = 8;
-constexpr qsizetype longitudeDmsLength = 8;
-constexpr qsizetype longitudeTextLength = 9;
+constexpr qsizetype latitudeTextLength = latitudeDmsLength + 1;
+constexpr qsizetype longitudeTextLength = longitudeDmsLength + 1;
 
 // A plain scan: lines are short, and a one-character needle needs no string search.
 qsizetype IndexOf(QStringView text, QChar c)

@@ -40,8 +40,8 @@ std::vector<PointVisibility> VerdictsOf(const Draw& draw, const ExportSettings& 
 {
     if (!settings.margin_m)
         return {};
-    static const TerrainSights noTerrain;
-    return VerdictsOf(draw, *settings.margin_m, settings.terrain ? settings.terrain->sights : noTerrain);
+    return settings.terrain ? VerdictsOf(draw, *settings.margin_m, settings.terrain->sights)
+                            : VerdictsOf(draw, *settings.margin_m);
 }
 
 // Both skylines sample every multiple of the step, rounded alike; closer azimuths are one.

@@ -145,9 +145,6 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
 {
     const char16_t* const text = field.utf16();
     const qsizetype size = field.size();
-    // The D.MMSS lengths of a latitude ("00.0000") and of a longitude ("000.0000").
-    constexpr qsizetype latitudeDmsLength = 7;
-    constexpr qsizetype longitudeDmsLength = 8;
     // One object written where the caller keeps it: a copy was read back before its halves had been stored.
     PackedField read;
     if (dmsLength == latitudeDmsLength ? ReadUsualPackedField<latitudeDmsLength>(text, size, read)

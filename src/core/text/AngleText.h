@@ -31,8 +31,12 @@ struct PackedDmsParts {
 };
 PackedDmsParts SplitPackedDms(double packedDms);
 
+/// The D.MMSS characters of a packed latitude ("00.0000") and longitude ("000.0000") field.
+constexpr qsizetype latitudeDmsLength = 7;
+constexpr qsizetype longitudeDmsLength = 8;
+
 /// The three numbers the table keeps of a packed latitude or longitude field
-/// (`dmsLength` 7 for a latitude, 8 for a longitude): the leading numbers of
+/// (`dmsLength` latitudeDmsLength or longitudeDmsLength): the leading numbers of
 /// its first `dmsLength` characters (D.MMSS), of the one character after them
 /// (the tenths) and of the first `dmsLength + 1` characters (as written), the
 /// same as three LeadingNumber calls would give, read in one pass.

@@ -574,7 +574,9 @@ void Form1::paintLastDraw(bool askTerrainAgain)
             status = lastTerrainSights_ && lastTerrainSights_->cancelled
                 ? QStringLiteral("地形の計算を取り消したため、見え方は地形を除いて表示しています")
                 : QStringLiteral("地形を計算出来なかったため、見え方は地形を除いて表示しています");
-        verdicts = VerdictsOf(*lastDraw_, visibilityMargin_m_, sights ? *sights : TerrainSights());
+        // The kept sight lines as they are: the conditional with an empty list would copy them.
+        verdicts = sights ? VerdictsOf(*lastDraw_, visibilityMargin_m_, *sights)
+                          : VerdictsOf(*lastDraw_, visibilityMargin_m_);
     }
     PaintDraw(Picture1->canvas(), *lastDraw_, lastTerrainLines_, choice, verdicts);
     pictureShowsDraw_ = true;
