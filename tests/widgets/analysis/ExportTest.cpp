@@ -23,6 +23,17 @@ QByteArray ContentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
 }
 
+// The folder `written` holds the files of `expected`, each with the same bytes.
+void ExpectSameFiles(const QString& written, const QString& expected)
+{
+    const QStringList names = QDir(expected).entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(QDir(written).entryList(QDir::Files, QDir::Name), names);
+    for (const QString& name : names)
+        EXPECT_EQ(ContentOf(QDir(written).filePath(name)), ContentOf(QDir(expected).filePath(name)))
+            << name.toStdString();
+}
+
 class ExportTest : public AnalysisTest {
 protected:
     // Runs the export, choosing the type entry `typeIndex` and the name, Yes to a replace question;
@@ -110,12 +121,7 @@ TEST_F(ExportTest, WritesEachKindAsKzpanoExportDoesWithTheVerdictsOfTheMarginLas
             EXPECT_EQ(ContentOf(written), ContentOf(expected));
             continue;
         }
-        const QStringList names = QDir(expected).entryList(QDir::Files, QDir::Name);
-        ASSERT_FALSE(names.isEmpty());
-        EXPECT_EQ(QDir(written).entryList(QDir::Files, QDir::Name), names);
-        for (const QString& name : names)
-            EXPECT_EQ(ContentOf(QDir(written).filePath(name)), ContentOf(QDir(expected).filePath(name)))
-                << name.toStdString();
+        ASSERT_NO_FATAL_FAILURE(ExpectSameFiles(written, expected));
     }
 }
 
@@ -165,12 +171,7 @@ TEST_F(ExportTest, WithAModelWritesTheTerrainAsKzpanoExportTerrainDoesWithTheSam
             EXPECT_TRUE(ContentOf(written).contains("terrain"));
             continue;
         }
-        const QStringList names = QDir(expected).entryList(QDir::Files, QDir::Name);
-        ASSERT_FALSE(names.isEmpty());
-        EXPECT_EQ(QDir(written).entryList(QDir::Files, QDir::Name), names);
-        for (const QString& name : names)
-            EXPECT_EQ(ContentOf(QDir(written).filePath(name)), ContentOf(QDir(expected).filePath(name)))
-                << name.toStdString();
+        ASSERT_NO_FATAL_FAILURE(ExpectSameFiles(written, expected));
     }
 }
 
