@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -153,22 +155,28 @@ public:
         qsizetype i = 0;
         const bool wordAtATime = printableAsciiIsItself_;
         while (i < n) {
-            // Eight printable ASCII bytes at a time: flagged is a byte with its high bit set, below a blank, or DEL.
+            // Eight bytes at a time: flagged is a byte with its high bit set, below a blank, or DEL.
+            // A borrow or carry can flag a byte only above a flagged one, so the lowest flag is true.
             constexpr std::uint64_t highBits = 0x8080808080808080;
             constexpr std::uint64_t blanks = 0x2020202020202020;
             constexpr std::uint64_t ones = 0x0101010101010101;
-            std::uint64_t word = 0;
-            while (wordAtATime && i + qsizetype(sizeof word) <= n) {
+            constexpr qsizetype wordBytes = 8;
+            while (wordAtATime && i + wordBytes <= n) {
+                std::uint64_t word = 0;
                 std::memcpy(&word, p + i, sizeof word);
-                if ((word | (word - blanks) | (word + ones)) & highBits)
-                    break;
+                const std::uint64_t flagged = (word | (word - blanks) | (word + ones)) & highBits;
+                // All eight widened and written, the printable ASCII bytes before the first flag kept: the
+                // room the caller gives holds a character for every byte, so the rest is written over next.
                 // Widened apart from the output, which the compiler cannot tell from the input otherwise.
-                std::array<char16_t, sizeof word> widened;
-                for (size_t k = 0; k < sizeof word; ++k)
+                std::array<char16_t, wordBytes> widened;
+                for (size_t k = 0; k < widened.size(); ++k)
                     widened[k] = p[i + qsizetype(k)];
                 std::memcpy(o, widened.data(), sizeof widened);
-                o += sizeof word;
-                i += qsizetype(sizeof word);
+                const qsizetype clean = flagged ? std::countr_zero(flagged) / CHAR_BIT : wordBytes;
+                o += clean;
+                i += clean;
+                if (clean < wordBytes)
+                    break;  // the flagged byte goes the single way, and the words start again after it
             }
             if (i == n)
                 break;

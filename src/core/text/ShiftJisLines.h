@@ -54,7 +54,7 @@ public:
     /// Writes the decoding of `bytes` at `out`; returns the end of what was written.
     char16_t* decode(QByteArrayView bytes, char16_t* out);
     QString decode(QByteArrayView bytes);
-    /// Through the table alone, adding to `lineEnds` where each CR and LF is
+    /// Through the table alone, into room as for decode(), adding to `lineEnds` where each CR and LF is
     /// written: false, with `out` where it was, at a byte the table does not hold.
     bool decodeLines(QByteArrayView bytes, char16_t*& out, std::vector<const char16_t*>& lineEnds);
 
