@@ -56,6 +56,8 @@ private:
     qsizetype nextLf_ = -1;
 };
 
+constexpr bool IsPrintableAscii(unsigned char b) { return unsigned(b - ' ') < unsigned(0x7f - ' '); }
+
 constexpr bool IsLeadByte(char c) { return IsShiftJisLeadByte(static_cast<uchar>(c)); }
 
 // Whether the line's last byte is a lead byte that starts a character: it
@@ -180,25 +182,29 @@ public:
             }
             if (i == n)
                 break;
-            const unsigned char b = p[i];
-            if (const char16_t c = single_[b]; c != uncovered) {
-                // A line end is a single byte below a blank, so it always comes this way.
-                if (b == '\r' || b == '\n')
-                    onLineEnd(o);
+            // The flagged byte, and those right after it, a character at a time: no word to try between
+            // the two of a line end, or between the characters of a name.
+            do {
+                const unsigned char b = p[i];
+                if (const char16_t c = single_[b]; c != uncovered) {
+                    // A line end is a single byte below a blank, so it always comes this way.
+                    if (b == '\r' || b == '\n')
+                        onLineEnd(o);
+                    *o++ = c;
+                    ++i;
+                    continue;
+                }
+                const Row* row = rows_[b];
+                if (row == &notYetAsked_) [[unlikely]]
+                    row = askRow(b);
+                if (!row || i + 1 == n)
+                    return false;
+                const char16_t c = (*row)[p[i + 1]];
+                if (c == uncovered)
+                    return false;
                 *o++ = c;
-                ++i;
-                continue;
-            }
-            const Row* row = rows_[b];
-            if (row == &notYetAsked_) [[unlikely]]
-                row = askRow(b);
-            if (!row || i + 1 == n)
-                return false;
-            const char16_t c = (*row)[p[i + 1]];
-            if (c == uncovered)
-                return false;
-            *o++ = c;
-            i += 2;
+                i += 2;
+            } while (i < n && (!wordAtATime || !IsPrintableAscii(p[i])));
         }
         out = o;
         return true;
