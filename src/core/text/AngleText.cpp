@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -115,17 +116,18 @@ bool ReadUsualPackedField(const char16_t* text, qsizetype size, PackedField& rea
     if (size != dmsLength + 2 || text[size - 1] != u' ' || text[pointAt] != u'.')
         return false;
     auto digitAt = [&](qsizetype i) { return unsigned(text[i]) - unsigned(u'0'); };
-    // Every character tested, without a branch for each: a field that is not all digits is rare.
-    unsigned wholeDegrees = 0;
-    bool notDigit = false;
-    for (qsizetype i = 0; i < pointAt; ++i) {
-        notDigit |= digitAt(i) > 9;
-        wholeDegrees = wholeDegrees * 10 + digitAt(i);
-    }
-    for (qsizetype i = pointAt + 1; i <= dmsLength; ++i)
-        notDigit |= digitAt(i) > 9;
+    // Every character tested in straight code, without a loop or a branch for each: a field that is not all
+    // digits is rare.
+    const bool notDigit = [&]<qsizetype... I>(std::integer_sequence<qsizetype, I...>) {
+        return ((digitAt(I < pointAt ? I : I + 1) > 9) | ...);
+    }(std::make_integer_sequence<qsizetype, dmsLength>{});
     if (notDigit)
         return false;
+    const unsigned wholeDegrees = [&]<qsizetype... I>(std::integer_sequence<qsizetype, I...>) {
+        unsigned degrees = 0;
+        ((degrees = degrees * 10 + digitAt(I)), ...);
+        return degrees;
+    }(std::make_integer_sequence<qsizetype, pointAt>{});
     const unsigned minutes = digitAt(pointAt + 1) * 10 + digitAt(pointAt + 2);
     const unsigned seconds = digitAt(pointAt + 3) * 10 + digitAt(pointAt + 4);
     const unsigned tenths = digitAt(dmsLength);
@@ -139,18 +141,11 @@ bool ReadUsualPackedField(const char16_t* text, qsizetype size, PackedField& rea
     return true;
 }
 
-}  // namespace
-
-PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
+// Any other field, digit by digit; out of line, so that the usual field's reading stays short.
+Q_NEVER_INLINE void ReadOtherPackedField(QStringView field, qsizetype dmsLength, PackedField& read)
 {
     const char16_t* const text = field.utf16();
     const qsizetype size = field.size();
-    // One object written where the caller keeps it: a copy was read back before its halves had been stored.
-    PackedField read;
-    if (dmsLength == latitudeDmsLength ? ReadUsualPackedField<latitudeDmsLength>(text, size, read)
-                                       : dmsLength == longitudeDmsLength
-                                             && ReadUsualPackedField<longitudeDmsLength>(text, size, read))
-        return read;
     const qsizetype length = size < dmsLength + 1 ? size : dmsLength + 1;
     unsigned long long digits = 0;
     int fractionDigits = 0;
@@ -187,7 +182,7 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
         } else if (!(c == u' ' && i == size - 1)) {
             read = {LeadingNumber(field.left(dmsLength)), LeadingNumber(field.mid(dmsLength, 1)),
                     LeadingNumber(field.left(dmsLength + 1)), {}, false};
-            return read;
+            return;
         }
     }
     if (length <= dmsLength) {
@@ -208,6 +203,20 @@ PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
             written,
             {double(wholeDegrees), double(minutes), double(seconds)},
             exact};
+}
+
+}  // namespace
+
+PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
+{
+    const char16_t* const text = field.utf16();
+    const qsizetype size = field.size();
+    // One object written where the caller keeps it: a copy was read back before its halves had been stored.
+    PackedField read;
+    if (!(dmsLength == latitudeDmsLength ? ReadUsualPackedField<latitudeDmsLength>(text, size, read)
+                                         : dmsLength == longitudeDmsLength
+                                               && ReadUsualPackedField<longitudeDmsLength>(text, size, read)))
+        ReadOtherPackedField(field, dmsLength, read);
     return read;
 }
 
