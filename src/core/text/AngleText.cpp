@@ -13,14 +13,14 @@
 
 namespace {
 
-// 10^0 to 10^9, enough for the nine characters a packed field is read from.
-constexpr double exactPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-constexpr double tenthsPerSecond = 10;
+using packed_field::exactPowerOfTen;
+using packed_field::FromParts;
+using packed_field::laidOutDegrees;
+using packed_field::twoDigits;
 
 // Character positions (0-based) inside the "000.0000" text: DDD.MMSS.
 constexpr qsizetype minutesAt = 4;
 constexpr qsizetype secondsAt = 6;
-constexpr qsizetype twoDigits = 2;
 
 // Character positions (0-based) of the tenths digit in the viewpoint fields.
 constexpr qsizetype latitudeTenthsAt = 7;
@@ -30,7 +30,6 @@ constexpr qsizetype longitudeTenthsAt = 8;
 constexpr long long packedUnitsPerDegree = 10000;
 constexpr long long packedUnitsPerMinute = 100;
 // "000.0000" holds three digits before the point.
-constexpr int laidOutDegrees = 1000;
 constexpr long long laidOutUnits = laidOutDegrees * packedUnitsPerDegree;
 // Far above the 15-digit decimal form's own error in these units (5e-8 at most).
 constexpr double nearHalf = 1e-6;
@@ -49,17 +48,6 @@ std::optional<long long> RoundedPackedUnits(double packedDms)
         return std::nullopt;
     const long long units = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
     return units < laidOutUnits ? std::optional(units) : std::nullopt;
-}
-
-double FromParts(double degrees, double minutes, double seconds, double tenths)
-{
-    return (degrees * secondsPerDegree + minutes * secondsPerMinute + seconds + tenths / tenthsPerSecond)
-        / secondsPerDegree;
-}
-
-double FromParts(const PackedDmsParts& parts, double tenths)
-{
-    return FromParts(parts.degrees, parts.minutes, parts.seconds, tenths);
 }
 
 // Degrees, minutes and seconds from the packed value in whole units of 0.0001.
@@ -90,11 +78,6 @@ PackedDmsParts SplitPackedDms(double packedDms)
     return units ? PartsOfUnits(*units) : PartsByText(packedDms);
 }
 
-PackedDmsParts SplitPackedDms(const PackedField& field)
-{
-    return field.exact ? field.parts : SplitPackedDms(field.dms);
-}
-
 double DmsToDegrees(double packedDms, double tenths) { return FromParts(SplitPackedDms(packedDms), tenths); }
 
 ViewpointDegrees ViewpointToDegrees(QStringView latitudeText, QStringView longitudeText)
@@ -103,46 +86,7 @@ ViewpointDegrees ViewpointToDegrees(QStringView latitudeText, QStringView longit
             DmsToDegrees(LeadingNumber(longitudeText), LeadingNumber(longitudeText.mid(longitudeTenthsAt, 1)))};
 }
 
-namespace {
-
-// The field as the data files write it, "35.12345 " or "139.12345 ": the four
-// decimals of D.MMSS, the tenths digit and the blank; nothing for any other.
-// The length known when compiled: each digit is then read without a loop.
-template <qsizetype dmsLength>
-bool ReadUsualPackedField(const char16_t* text, qsizetype size, PackedField& read)
-{
-    constexpr qsizetype pointAt = dmsLength - 2 * twoDigits - 1;
-    static_assert(pointAt > 0);
-    if (size != dmsLength + 2 || text[size - 1] != u' ' || text[pointAt] != u'.')
-        return false;
-    auto digitAt = [&](qsizetype i) { return unsigned(text[i]) - unsigned(u'0'); };
-    // Every character tested in straight code, without a loop or a branch for each: a field that is not all
-    // digits is rare.
-    const bool notDigit = [&]<qsizetype... I>(std::integer_sequence<qsizetype, I...>) {
-        return ((digitAt(I < pointAt ? I : I + 1) > 9) | ...);
-    }(std::make_integer_sequence<qsizetype, dmsLength>{});
-    if (notDigit)
-        return false;
-    const unsigned wholeDegrees = [&]<qsizetype... I>(std::integer_sequence<qsizetype, I...>) {
-        unsigned degrees = 0;
-        ((degrees = degrees * 10 + digitAt(I)), ...);
-        return degrees;
-    }(std::make_integer_sequence<qsizetype, pointAt>{});
-    const unsigned minutes = digitAt(pointAt + 1) * 10 + digitAt(pointAt + 2);
-    const unsigned seconds = digitAt(pointAt + 3) * 10 + digitAt(pointAt + 4);
-    const unsigned tenths = digitAt(dmsLength);
-    const unsigned long long dmsDigits = (wholeDegrees * 100ULL + minutes) * 100 + seconds;
-    const double dms = double(dmsDigits) / exactPowerOfTen[2 * twoDigits];
-    read = {dms,
-            double(tenths),
-            double(dmsDigits * 10 + tenths) / exactPowerOfTen[2 * twoDigits + 1],
-            {double(wholeDegrees), double(minutes), double(seconds)},
-            wholeDegrees < laidOutDegrees};  // dms < 1000 without waiting for the division
-    return true;
-}
-
-// Any other field, digit by digit; out of line, so that the usual field's reading stays short.
-Q_NEVER_INLINE void ReadOtherPackedField(QStringView field, qsizetype dmsLength, PackedField& read)
+void packed_field::ReadOtherPackedField(QStringView field, qsizetype dmsLength, PackedField& read)
 {
     const char16_t* const text = field.utf16();
     const qsizetype size = field.size();
@@ -205,19 +149,3 @@ Q_NEVER_INLINE void ReadOtherPackedField(QStringView field, qsizetype dmsLength,
             exact};
 }
 
-}  // namespace
-
-PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
-{
-    const char16_t* const text = field.utf16();
-    const qsizetype size = field.size();
-    // One object written where the caller keeps it: a copy was read back before its halves had been stored.
-    PackedField read;
-    if (!(dmsLength == latitudeDmsLength ? ReadUsualPackedField<latitudeDmsLength>(text, size, read)
-                                         : dmsLength == longitudeDmsLength
-                                               && ReadUsualPackedField<longitudeDmsLength>(text, size, read)))
-        ReadOtherPackedField(field, dmsLength, read);
-    return read;
-}
-
-double DmsToDegrees(const PackedField& field) { return FromParts(SplitPackedDms(field), field.tenths); }
