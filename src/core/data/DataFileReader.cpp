@@ -197,11 +197,39 @@ std::optional<int> PointNumberOf(QStringView line)
     return mark < 0 ? std::nullopt : NumberAfterMark(line, mark);
 }
 
+namespace {
+
+// LeadingNumber of an elevation as the data files write it, whole digits and
+// the blank that ends the field ("1234 "), without a call; nothing for any other.
+std::optional<double> UsualElevation(QStringView field)
+{
+    constexpr qsizetype mostDigits = 9;  // below 2^32
+    const qsizetype digits = field.size() - 1;
+    if (digits < 1 || digits > mostDigits || field[digits] != fieldBlank)
+        return std::nullopt;
+    unsigned value = 0;
+    bool notDigit = false;
+    for (const QChar c : field.first(digits)) {
+        const unsigned digit = unsigned(c.unicode()) - unsigned(u'0');
+        notDigit |= digit > 9;
+        value = value * 10 + digit;
+    }
+    return notDigit ? std::nullopt : std::optional(double(value));
+}
+
+double Elevation(QStringView field)
+{
+    const std::optional<double> usual = UsualElevation(field);
+    return usual ? *usual : LeadingNumber(field);
+}
+
+}  // namespace
+
 PointFieldValues ReadPointFields(const LeadingFields& fields)
 {
     // Each part made in its place: a copied part was read back before the halves it was made of had been stored.
     PointFieldValues v{ReadPackedField(fields.latitude, latitudeDmsLength),
-                       ReadPackedField(fields.longitude, longitudeDmsLength), LeadingNumber(fields.elevation)};
+                       ReadPackedField(fields.longitude, longitudeDmsLength), Elevation(fields.elevation)};
     v.latitude_deg = DmsToDegrees(v.latitude);
     v.longitude_deg = DmsToDegrees(v.longitude);
     return v;

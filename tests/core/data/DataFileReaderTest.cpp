@@ -1,11 +1,14 @@
 #include "data/DataFileReader.h"
 
 #include "TestFiles.h"
+#include "text/NumericText.h"
 
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -97,6 +100,26 @@ TEST(ReadDataLine, FindsTheMarksAndFieldsInOnePassAsTheSeparateSearchesDo)
         }
         ASSERT_EQ(read.number, marked ? PointNumberOf(line) : std::nullopt) << shown;
         ASSERT_EQ(read.viewpoint != ViewpointLine::None, marked && line.contains(u'X')) << shown;
+    }
+}
+
+TEST(ReadPointFields, ReadsTheElevationAsLeadingNumberDoes)
+{
+    // Whole digits with their blank as data files write them, and every other shape beside them.
+    const char pieces[] = {'0', '1', '5', '9', ' ', '.', '-', '+', 'e', 'x'};
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    for (int round = 0; round < 20000; ++round) {
+        QString elevation;
+        for (int n = std::uniform_int_distribution<int>(0, 12)(random); n > 0; --n)
+            elevation += QLatin1Char(round % 2 ? pieces[piece(random) % 4] : pieces[piece(random)]);
+        if (round % 3)
+            elevation += u' ';
+        const LeadingFields fields{u"山 ", u"35.12345 ", u"139.12345 ", elevation};
+        const double read = ReadPointFields(fields).elevation;
+        const double expected = LeadingNumber(elevation);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected))
+            << '"' << elevation.toStdString() << '"';
     }
 }
 
