@@ -7,7 +7,17 @@
 #include <QFile>
 #include <QStringAlgorithms>
 
+// SSE2, where every x86-64 processor has it; elsewhere the plain searches.
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KZPANO_SSE2 1
+#else
+#define KZPANO_SSE2 0
+#endif
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -91,9 +101,32 @@ qsizetype FindCharacter(QStringView text, QChar c)
     return at == text.utf16() + text.size() ? -1 : qsizetype(at - text.utf16());
 }
 
-// The marks by that search: a line is short, but a character-by-character
-// pass for them and the blanks took the most of its reading.
-LineScan ScanLine(QStringView line)
+// The four leading fields, each up to and including its blank, the blanks
+// after it skipped: `blankFrom(i)` is the first blank at or after i (−1 for
+// none), `nonBlankFrom(i)` the first other character (the line's size for none).
+template <typename BlankFrom, typename NonBlankFrom>
+std::optional<LeadingFields> CutFields(QStringView line, const BlankFrom& blankFrom, const NonBlankFrom& nonBlankFrom)
+{
+    qsizetype i = 0;
+    auto take = [&](QStringView& field) {
+        const qsizetype blank = blankFrom(i);
+        if (blank < 0)
+            return false;
+        field = line.sliced(i, blank + 1 - i);
+        i = nonBlankFrom(blank + 1);
+        return true;
+    };
+    // Field by field in plain code: written through an array of pointers, the fields were read back
+    // before their halves had been stored.
+    LeadingFields fields;
+    if (!take(fields.name) || !take(fields.latitude) || !take(fields.longitude))
+        return std::nullopt;
+    (void)take(fields.elevation);  // empty when no blank follows it
+    return fields;
+}
+
+// The marks by Qt's search and the blanks by a plain one, for any line.
+LineScan ScanBySearch(QStringView line)
 {
     LineScan scan;
     scan.point = FindCharacter(line, pointMark);
@@ -102,36 +135,92 @@ LineScan ScanLine(QStringView line)
         return scan;
     const char16_t* const text = line.utf16();
     const qsizetype size = line.size();
-    qsizetype i = 0;
-    // A field is a few characters: a plain scan costs less than a call for each.
-    auto take = [&](QStringView& field) {
-        const qsizetype blank = IndexOf(line.sliced(i), fieldBlank);
-        if (blank < 0)
-            return false;
-        field = line.sliced(i, blank + 1);
-        i += blank + 1;
-        return true;
-    };
-    auto skipBlanks = [&] {
-        while (i < size && text[i] == fieldBlank.unicode())
-            ++i;
-    };
-    // Field by field in plain code: written through an array of pointers, the fields were read back
-    // before their halves had been stored.
-    LeadingFields fields;
-    if (!take(fields.name))
-        return scan;
-    skipBlanks();
-    if (!take(fields.latitude))
-        return scan;
-    skipBlanks();
-    if (!take(fields.longitude))
-        return scan;
-    skipBlanks();
-    (void)take(fields.elevation);  // empty when no blank follows it
-    scan.fields = fields;
+    scan.fields = CutFields(
+        line,
+        [&](qsizetype from) {
+            const qsizetype blank = IndexOf(line.sliced(from), fieldBlank);
+            return blank < 0 ? -1 : from + blank;
+        },
+        [&](qsizetype from) {
+            while (from < size && text[from] == fieldBlank.unicode())
+                ++from;
+            return from;
+        });
     return scan;
 }
+
+#if KZPANO_SSE2
+
+// Where a line has its blanks and marks, as bit masks, bit i for character i,
+// sixteen characters a step: the line's three searches, and the blank searches
+// of its fields, were most of its reading.
+struct LineMasks {
+    std::uint64_t blanks = 0;
+    std::uint64_t points = 0;
+    std::uint64_t viewpoints = 0;
+};
+
+constexpr qsizetype charactersPerStep = 16;
+// Every bit of a line within one mask, and every shift of one below 64.
+constexpr qsizetype longestMaskedLine = 63;
+
+LineMasks MasksOf(const char16_t* text, qsizetype size)
+{
+    const __m128i blank = _mm_set1_epi16(short(fieldBlank.unicode()));
+    const __m128i point = _mm_set1_epi16(short(pointMark.unicode()));
+    const __m128i viewpoint = _mm_set1_epi16(short(viewpointMark.unicode()));
+    LineMasks masks;
+    auto add = [&](qsizetype at) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + charactersPerStep / 2));
+        // A compared character is all ones or all zeros: packed to bytes, each gives one bit.
+        auto where = [&](__m128i c) {
+            const int bits = _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, c), _mm_cmpeq_epi16(high, c)));
+            return std::uint64_t(unsigned(bits)) << at;
+        };
+        masks.blanks |= where(blank);
+        masks.points |= where(point);
+        masks.viewpoints |= where(viewpoint);
+    };
+    for (qsizetype at = 0; at + charactersPerStep <= size; at += charactersPerStep)
+        add(at);
+    add(size - charactersPerStep);  // the last characters, some again: a bit set twice stays set
+    return masks;
+}
+
+qsizetype LowestBit(std::uint64_t mask) { return std::countr_zero(mask); }
+
+LineScan ScanLine(QStringView line)
+{
+    const qsizetype size = line.size();
+    if (size < charactersPerStep || size > longestMaskedLine)
+        return ScanBySearch(line);
+    const LineMasks masks = MasksOf(line.utf16(), size);
+    LineScan scan;
+    scan.point = masks.points ? LowestBit(masks.points) : -1;
+    scan.viewpoint = masks.viewpoints ? LowestBit(masks.viewpoints) : -1;
+    if (scan.point < 0 && scan.viewpoint < 0)
+        return scan;
+    const std::uint64_t blanks = masks.blanks;
+    const std::uint64_t others = ~blanks & ((std::uint64_t{1} << size) - 1);
+    scan.fields = CutFields(
+        line,
+        [&](qsizetype from) {
+            const std::uint64_t ahead = blanks >> from;
+            return ahead ? from + LowestBit(ahead) : -1;
+        },
+        [&](qsizetype from) {
+            const std::uint64_t ahead = others >> from;
+            return ahead ? from + LowestBit(ahead) : size;
+        });
+    return scan;
+}
+
+#else
+
+LineScan ScanLine(QStringView line) { return ScanBySearch(line); }
+
+#endif
 
 // The number from the (at most) three characters after the "&" at `mark`.
 std::optional<int> NumberAfterMark(QStringView line, qsizetype mark)
