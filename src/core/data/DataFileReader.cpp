@@ -101,12 +101,15 @@ qsizetype FindCharacter(QStringView text, QChar c)
     return at == text.utf16() + text.size() ? -1 : qsizetype(at - text.utf16());
 }
 
-// The four leading fields, each up to and including its blank, the blanks
-// after it skipped: `blankFrom(i)` is the first blank at or after i (−1 for
-// none), `nonBlankFrom(i)` the first other character (the line's size for none).
+// Sets `scan.fields` to the four leading fields, each up to and including its
+// blank, the blanks after it skipped: `blankFrom(i)` is the first blank at or
+// after i (−1 for none), `nonBlankFrom(i)` the first other character (the
+// line's size for none). Written where the caller keeps them: a copy was read
+// back before the halves of each field had been stored.
 template <typename BlankFrom, typename NonBlankFrom>
-std::optional<LeadingFields> CutFields(QStringView line, const BlankFrom& blankFrom, const NonBlankFrom& nonBlankFrom)
+void CutFields(QStringView line, LineScan& scan, const BlankFrom& blankFrom, const NonBlankFrom& nonBlankFrom)
 {
+    LeadingFields& fields = scan.fields.emplace();
     qsizetype i = 0;
     auto take = [&](QStringView& field) {
         const qsizetype blank = blankFrom(i);
@@ -118,25 +121,24 @@ std::optional<LeadingFields> CutFields(QStringView line, const BlankFrom& blankF
     };
     // Field by field in plain code: written through an array of pointers, the fields were read back
     // before their halves had been stored.
-    LeadingFields fields;
-    if (!take(fields.name) || !take(fields.latitude) || !take(fields.longitude))
-        return std::nullopt;
+    if (!take(fields.name) || !take(fields.latitude) || !take(fields.longitude)) {
+        scan.fields.reset();
+        return;
+    }
     (void)take(fields.elevation);  // empty when no blank follows it
-    return fields;
 }
 
 // The marks by Qt's search and the blanks by a plain one, for any line.
-LineScan ScanBySearch(QStringView line)
+void ScanBySearch(QStringView line, LineScan& scan)
 {
-    LineScan scan;
     scan.point = FindCharacter(line, pointMark);
     scan.viewpoint = FindCharacter(line, viewpointMark);
     if (scan.point < 0 && scan.viewpoint < 0)
-        return scan;
+        return;
     const char16_t* const text = line.utf16();
     const qsizetype size = line.size();
-    scan.fields = CutFields(
-        line,
+    CutFields(
+        line, scan,
         [&](qsizetype from) {
             const qsizetype blank = IndexOf(line.sliced(from), fieldBlank);
             return blank < 0 ? -1 : from + blank;
@@ -146,7 +148,6 @@ LineScan ScanBySearch(QStringView line)
                 ++from;
             return from;
         });
-    return scan;
 }
 
 #if KZPANO_SSE2
@@ -190,21 +191,23 @@ LineMasks MasksOf(const char16_t* text, qsizetype size)
 
 qsizetype LowestBit(std::uint64_t mask) { return std::countr_zero(mask); }
 
-LineScan ScanLine(QStringView line)
+// Fills `scan`, which the caller made empty, for `line`.
+void ScanLine(QStringView line, LineScan& scan)
 {
     const qsizetype size = line.size();
-    if (size < charactersPerStep || size > longestMaskedLine)
-        return ScanBySearch(line);
+    if (size < charactersPerStep || size > longestMaskedLine) {
+        ScanBySearch(line, scan);
+        return;
+    }
     const LineMasks masks = MasksOf(line.utf16(), size);
-    LineScan scan;
     scan.point = masks.points ? LowestBit(masks.points) : -1;
     scan.viewpoint = masks.viewpoints ? LowestBit(masks.viewpoints) : -1;
     if (scan.point < 0 && scan.viewpoint < 0)
-        return scan;
+        return;
     const std::uint64_t blanks = masks.blanks;
     const std::uint64_t others = ~blanks & ((std::uint64_t{1} << size) - 1);
-    scan.fields = CutFields(
-        line,
+    CutFields(
+        line, scan,
         [&](qsizetype from) {
             const std::uint64_t ahead = blanks >> from;
             return ahead ? from + LowestBit(ahead) : -1;
@@ -213,12 +216,11 @@ LineScan ScanLine(QStringView line)
             const std::uint64_t ahead = others >> from;
             return ahead ? from + LowestBit(ahead) : size;
         });
-    return scan;
 }
 
 #else
 
-LineScan ScanLine(QStringView line) { return ScanBySearch(line); }
+void ScanLine(QStringView line, LineScan& scan) { ScanBySearch(line, scan); }
 
 #endif
 
@@ -329,7 +331,8 @@ DataLineRead ReadDataLine(QStringView line, PointTable& table, ViewpointScan& vi
     DataLineRead read;
     if (IsIgnoredLine(line))
         return read;
-    LineScan scan = ScanLine(line);
+    LineScan scan;
+    ScanLine(line, scan);
     if (scan.point < 0 && scan.viewpoint < 0)
         return read;
     read.fields = scan.fields;
@@ -352,7 +355,8 @@ std::optional<int> StoreDataLine(QStringView line, PointTable& table, ViewpointS
 {
     if (IsIgnoredLine(line))
         return std::nullopt;
-    const LineScan scan = ScanLine(line);
+    LineScan scan;
+    ScanLine(line, scan);
     if (scan.viewpoint >= 0)
         TakeViewpoint(viewpoints, scan.fields);
     if (scan.point < 0 || !scan.fields)
