@@ -224,8 +224,12 @@ void ScanLine(QStringView line, LineScan& scan) { ScanBySearch(line, scan); }
 
 #endif
 
-// The number from the (at most) three characters after the "&" at `mark`.
-std::optional<int> NumberAfterMark(QStringView line, qsizetype mark)
+// Stands for no number where a line's reading passes one on: an optional
+// number, stored in two parts and read back whole, stalled every line.
+constexpr int noNumber = -1;
+
+// The number from the (at most) three characters after the "&" at `mark`; noNumber for none.
+int NumberAfterMark(QStringView line, qsizetype mark)
 {
     static_assert(pointNumberLength == 3);
     if (const char16_t* const d = line.utf16() + mark + 1;
@@ -235,12 +239,14 @@ std::optional<int> NumberAfterMark(QStringView line, qsizetype mark)
     if (!std::all_of(digits.begin(), digits.end(), IsAsciiDigit))
         digits = digits.trimmed();
     if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), IsAsciiDigit))
-        return std::nullopt;
+        return noNumber;
     int number = 0;
     for (QChar c : digits)
         number = number * 10 + (c.unicode() - u'0');
     return number;
 }
+
+std::optional<int> OptionalNumber(int number) { return number == noNumber ? std::nullopt : std::optional(number); }
 
 // A viewpoint line of the pass: once one cannot be split, the pass takes no more.
 ViewpointLine TakeViewpoint(ViewpointScan& scan, const std::optional<LeadingFields>& fields)
@@ -285,7 +291,7 @@ std::optional<LeadingFields> SplitLeadingFields(QStringView line)
 std::optional<int> PointNumberOf(QStringView line)
 {
     const qsizetype mark = IndexOf(line, pointMark);
-    return mark < 0 ? std::nullopt : NumberAfterMark(line, mark);
+    return mark < 0 ? std::nullopt : OptionalNumber(NumberAfterMark(line, mark));
 }
 
 namespace {
@@ -340,7 +346,7 @@ DataLineRead ReadDataLine(QStringView line, PointTable& table, ViewpointScan& vi
         read.viewpoint = TakeViewpoint(viewpoints, read.fields);
     if (scan.point < 0)
         return read;
-    read.number = NumberAfterMark(line, scan.point);
+    read.number = OptionalNumber(NumberAfterMark(line, scan.point));
     if (read.number && read.fields) {
         read.values = ReadPointFields(*read.fields);
         read.stored = StoreReadPoint(table[*read.number], *read.fields, *read.values);
@@ -350,20 +356,20 @@ DataLineRead ReadDataLine(QStringView line, PointTable& table, ViewpointScan& vi
 
 namespace {
 
-// ReadDataLine with only what a reading keeps: the number stored, if any.
-std::optional<int> StoreDataLine(QStringView line, PointTable& table, ViewpointScan& viewpoints)
+// ReadDataLine with only what a reading keeps: the number stored, noNumber for none.
+int StoreDataLine(QStringView line, PointTable& table, ViewpointScan& viewpoints)
 {
     if (IsIgnoredLine(line))
-        return std::nullopt;
+        return noNumber;
     LineScan scan;
     ScanLine(line, scan);
     if (scan.viewpoint >= 0)
         TakeViewpoint(viewpoints, scan.fields);
     if (scan.point < 0 || !scan.fields)
-        return std::nullopt;
-    const std::optional<int> number = NumberAfterMark(line, scan.point);
-    if (!number || !StoreReadPoint(table[*number], *scan.fields, ReadPointFields(*scan.fields)))
-        return std::nullopt;
+        return noNumber;
+    const int number = NumberAfterMark(line, scan.point);
+    if (number == noNumber || !StoreReadPoint(table[number], *scan.fields, ReadPointFields(*scan.fields)))
+        return noNumber;
     return number;
 }
 
@@ -376,8 +382,8 @@ DataFileRead ReadDataFile(QIODevice& device, PointTable& table, const std::funct
     result.status = ForEachShiftJisLine(
         device,
         [&](QStringView line) {
-            if (const std::optional<int> stored = StoreDataLine(line, table, result.viewpoints))
-                onPointStored(*stored);
+            if (const int stored = StoreDataLine(line, table, result.viewpoints); stored != noNumber)
+                onPointStored(stored);
         },
         progress);
     if (result.status != LineReadStatus::Read)
