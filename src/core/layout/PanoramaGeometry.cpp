@@ -182,13 +182,6 @@ PanoramaView ComputeView(const PointTable& table, double zoomFactor)
     return v;
 }
 
-TwipPoint PlotPosition(const PanoramaView& view, double azimuth_deg, double apparentHeight_m)
-{
-    return {centreX_twips + std::floor((azimuth_deg - view.centreAzimuth_deg) * view.twipsPerDegree / view.zoomFactor),
-            centreY_twips
-                + std::floor((view.centreHeight_m - apparentHeight_m) * view.twipsPerMetre / view.zoomFactor)};
-}
-
 int16_t StoredTwips(double twips)
 {
     constexpr double lowest = std::numeric_limits<int16_t>::min();

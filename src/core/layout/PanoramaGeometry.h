@@ -7,9 +7,11 @@
 // The zoom factor (1, 0.8, 0.6, 0.5) divides both scales: smaller enlarges.
 
 #include "data/PointTable.h"
+#include "layout/PictureLayout.h"
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -47,7 +49,13 @@ struct TwipPoint {
 };
 
 /// The plot position of a point: whole twips, not yet limited to 16 bits.
-TwipPoint PlotPosition(const PanoramaView& view, double azimuth_deg, double apparentHeight_m);
+/// Inline: laying out a draw plots every point, and a call handed the two halves back through memory.
+inline TwipPoint PlotPosition(const PanoramaView& view, double azimuth_deg, double apparentHeight_m)
+{
+    return {centreX_twips + std::floor((azimuth_deg - view.centreAzimuth_deg) * view.twipsPerDegree / view.zoomFactor),
+            centreY_twips
+                + std::floor((view.centreHeight_m - apparentHeight_m) * view.twipsPerMetre / view.zoomFactor)};
+}
 
 /// A twip coordinate as the table stores it: clamped to the 16-bit range,
 /// NaN to the far negative end, so that it lies outside the picture.
