@@ -3,8 +3,8 @@
 
 #include "data/DrawSettings.h"
 #include "draw/Draw.h"
-#include "painting/PanoramaPainter.h"
 #include "layout/PictureLayout.h"
+#include "painting/PanoramaPainter.h"
 #include "text/ShiftJisLines.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -96,8 +96,7 @@ bool DrawAndPaintOnce(PictureBox& picture, const QString& path, int16_t zoomCode
 }
 
 // Draws the generated file and paints it, as the window does, at the zoom `zoomOf(draw)` gives for each draw.
-template <typename ZoomOf>
-void DrawAndPaint(benchmark::State& state, ZoomOf zoomOf)
+template <typename ZoomOf> void DrawAndPaint(benchmark::State& state, ZoomOf zoomOf)
 {
     const QString path = DataFile().path();
     PictureBox picture = MakePicture();
@@ -141,7 +140,8 @@ void BM_DrawRatios(benchmark::State& state)
         draw += painted - computed;
     }
     const auto microseconds = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::micro>(d).count() / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        return std::chrono::duration<double, std::micro>(d).count()
+            / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     };
     state.counters["floor_us"] = microseconds(floor);
     state.counters["compute_us"] = microseconds(compute);

@@ -124,8 +124,11 @@ void packed_field::ReadOtherPackedField(QStringView field, qsizetype dmsLength, 
         } else if (c == u'.' && pointAt < 0) {
             pointAt = int(i);
         } else if (!(c == u' ' && i == size - 1)) {
-            read = {LeadingNumber(field.left(dmsLength)), LeadingNumber(field.mid(dmsLength, 1)),
-                    LeadingNumber(field.left(dmsLength + 1)), {}, false};
+            read = {LeadingNumber(field.left(dmsLength)),
+                    LeadingNumber(field.mid(dmsLength, 1)),
+                    LeadingNumber(field.left(dmsLength + 1)),
+                    {},
+                    false};
             return;
         }
     }
@@ -148,4 +151,3 @@ void packed_field::ReadOtherPackedField(QStringView field, qsizetype dmsLength, 
             {double(wholeDegrees), double(minutes), double(seconds)},
             exact};
 }
-

@@ -74,8 +74,7 @@ constexpr double FromParts(const PackedDmsParts& parts, double tenths)
 // The field as the data files write it, "35.12345 " or "139.12345 ": the four
 // decimals of D.MMSS, the tenths digit and the blank; nothing for any other.
 // The length known when compiled: each digit is then read without a loop.
-template <qsizetype dmsLength>
-bool ReadUsualPackedField(const char16_t* text, qsizetype size, PackedField& read)
+template <qsizetype dmsLength> bool ReadUsualPackedField(const char16_t* text, qsizetype size, PackedField& read)
 {
     constexpr qsizetype pointAt = dmsLength - 2 * twoDigits - 1;
     static_assert(pointAt > 0);
@@ -84,16 +83,20 @@ bool ReadUsualPackedField(const char16_t* text, qsizetype size, PackedField& rea
     auto digitAt = [&](qsizetype i) { return unsigned(text[i]) - unsigned(u'0'); };
     // Every character tested in straight code, without a loop or a branch for each: a field that is not all
     // digits is rare.
-    const bool notDigit = [&]<qsizetype... I>(std::integer_sequence<qsizetype, I...>) {
+    const bool notDigit = [&]<qsizetype... I>(std::integer_sequence<qsizetype, I...>)
+    {
         return ((digitAt(I < pointAt ? I : I + 1) > 9) | ...);
-    }(std::make_integer_sequence<qsizetype, dmsLength>{});
+    }
+    (std::make_integer_sequence<qsizetype, dmsLength>{});
     if (notDigit)
         return false;
-    const unsigned wholeDegrees = [&]<qsizetype... I>(std::integer_sequence<qsizetype, I...>) {
+    const unsigned wholeDegrees = [&]<qsizetype... I>(std::integer_sequence<qsizetype, I...>)
+    {
         unsigned degrees = 0;
         ((degrees = degrees * 10 + digitAt(I)), ...);
         return degrees;
-    }(std::make_integer_sequence<qsizetype, pointAt>{});
+    }
+    (std::make_integer_sequence<qsizetype, pointAt>{});
     const unsigned minutes = digitAt(pointAt + 1) * 10 + digitAt(pointAt + 2);
     const unsigned seconds = digitAt(pointAt + 3) * 10 + digitAt(pointAt + 4);
     const unsigned tenths = digitAt(dmsLength);
@@ -121,7 +124,7 @@ inline PackedField ReadPackedField(QStringView field, qsizetype dmsLength)
     PackedField read;
     if (!(dmsLength == latitudeDmsLength ? packed_field::ReadUsualPackedField<latitudeDmsLength>(text, size, read)
                                          : dmsLength == longitudeDmsLength
-                                               && packed_field::ReadUsualPackedField<longitudeDmsLength>(text, size, read)))
+                  && packed_field::ReadUsualPackedField<longitudeDmsLength>(text, size, read)))
         packed_field::ReadOtherPackedField(field, dmsLength, read);
     return read;
 }

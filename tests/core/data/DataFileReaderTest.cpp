@@ -77,8 +77,8 @@ bool SameField(QStringView read, QStringView expected)
 TEST(ReadDataLine, FindsTheMarksAndFieldsInOnePassAsTheSeparateSearchesDo)
 {
     // Blanks of both widths, marks anywhere and more than once, fields missing, a number cut short.
-    const QStringView pieces[] = {u" ", u"  ", u"\u3000", u"&", u"X", u"&001", u"&12", u"& 7", u"35.12345",
-                                  u"139.1", u"1234", u"山", u"Ａ", u"x", u";", u"M", u"-"};
+    const QStringView pieces[] = {u" ",     u"  ",   u"\u3000", u"&",  u"X", u"&001", u"&12", u"& 7", u"35.12345",
+                                  u"139.1", u"1234", u"山",     u"Ａ", u"x", u";",    u"M",   u"-"};
     std::mt19937 random(22);
     std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
     for (int round = 0; round < 50000; ++round) {
@@ -159,9 +159,24 @@ TEST_F(ReadDataFileTest, StoresFieldsByPositionAndDecimalCoordinates)
 TEST_F(ReadDataFileTest, StoresWhatReadingEachLineInTurnStores)
 {
     // Whole point lines, usual and not, mixed with the pieces that make a line something else.
-    const QStringView pieces[] = {u"山頂 35.12345 139.12345 1234 &001", u"a 35.1 139.1 12.5 &2", u"b 35.123456 139.1234567 -3 & 7",
-                                  u"X", u"&", u"&999", u" ", u"  ", u"\u3000", u"35.12345 ", u"139.1", u"1e3 ",
-                                  u"山", u"x", u";", u"-", u"9", u"."};
+    const QStringView pieces[] = {u"山頂 35.12345 139.12345 1234 &001",
+                                  u"a 35.1 139.1 12.5 &2",
+                                  u"b 35.123456 139.1234567 -3 & 7",
+                                  u"X",
+                                  u"&",
+                                  u"&999",
+                                  u" ",
+                                  u"  ",
+                                  u"\u3000",
+                                  u"35.12345 ",
+                                  u"139.1",
+                                  u"1e3 ",
+                                  u"山",
+                                  u"x",
+                                  u";",
+                                  u"-",
+                                  u"9",
+                                  u"."};
     std::mt19937 random(14);
     std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
     QStringList lines;
