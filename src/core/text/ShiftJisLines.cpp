@@ -156,6 +156,9 @@ public:
         char16_t* o = out;
         qsizetype i = 0;
         const bool wordAtATime = printableAsciiIsItself_;
+        // The tables by plain pointers: through the thread's table the compiler found them anew for every byte.
+        const char16_t* const single = single_.data();
+        const Row* const* const rows = rows_.data();
         while (i < n) {
             // Eight bytes at a time: flagged is a byte with its high bit set, below a blank, or DEL.
             // A borrow or carry can flag a byte only above a flagged one, so the lowest flag is true.
@@ -186,7 +189,7 @@ public:
             // the two of a line end, or between the characters of a name.
             do {
                 const unsigned char b = p[i];
-                if (const char16_t c = single_[b]; c != uncovered) {
+                if (const char16_t c = single[b]; c != uncovered) {
                     // A line end is a single byte below a blank, so it always comes this way.
                     if (b == '\r' || b == '\n')
                         onLineEnd(o);
@@ -194,7 +197,7 @@ public:
                     ++i;
                     continue;
                 }
-                const Row* row = rows_[b];
+                const Row* row = rows[b];
                 if (row == &notYetAsked_) [[unlikely]]
                     row = askRow(b);
                 if (!row || i + 1 == n)
