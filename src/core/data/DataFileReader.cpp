@@ -3,17 +3,10 @@
 #include "data/Limits.h"
 #include "text/AngleText.h"
 #include "text/NumericText.h"
+#include "text/Sse2.h"
 
 #include <QFile>
 #include <QStringAlgorithms>
-
-// SSE2, where every x86-64 processor has it; elsewhere the plain searches.
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define KZPANO_SSE2 1
-#else
-#define KZPANO_SSE2 0
-#endif
 
 #include <algorithm>
 #include <bit>

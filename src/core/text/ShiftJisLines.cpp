@@ -1,5 +1,7 @@
 #include "text/ShiftJisLines.h"
 
+#include "text/Sse2.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -166,7 +168,28 @@ public:
             constexpr std::uint64_t blanks = 0x2020202020202020;
             constexpr std::uint64_t ones = 0x0101010101010101;
             constexpr qsizetype wordBytes = 8;
-            while (wordAtATime && i + wordBytes <= n) {
+            bool flaggedNext = false;  // the byte at i is flagged: no word to try before it
+#if KZPANO_SSE2
+            // Sixteen at a time where the processor can: a byte is printable ASCII when, moved up by 0x60,
+            // it lies below -33 as a signed byte.
+            constexpr qsizetype blockBytes = 16;
+            while (wordAtATime && i + blockBytes <= n) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                const __m128i moved = _mm_add_epi8(block, _mm_set1_epi8(0x60));
+                const auto printable = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-33), moved)));
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(block, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + blockBytes / 2), _mm_unpackhi_epi8(block, zero));
+                const qsizetype clean = printable == 0xffff ? blockBytes : std::countr_zero(~printable);
+                o += clean;
+                i += clean;
+                if (clean < blockBytes) {
+                    flaggedNext = true;
+                    break;
+                }
+            }
+#endif
+            while (!flaggedNext && wordAtATime && i + wordBytes <= n) {
                 std::uint64_t word = 0;
                 std::memcpy(&word, p + i, sizeof word);
                 const std::uint64_t flagged = (word | (word - blanks) | (word + ones)) & highBits;
