@@ -182,15 +182,6 @@ PanoramaView ComputeView(const PointTable& table, double zoomFactor)
     return v;
 }
 
-int16_t StoredTwips(double twips)
-{
-    constexpr double lowest = std::numeric_limits<int16_t>::min();
-    constexpr double highest = std::numeric_limits<int16_t>::max();
-    if (std::isnan(twips))
-        return std::numeric_limits<int16_t>::min();
-    return int16_t(std::clamp(twips, lowest, highest));
-}
-
 PanoramaPicture LayOutPanorama(PointTable& table, double zoomFactor)
 {
     PanoramaPicture picture;

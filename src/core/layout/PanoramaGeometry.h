@@ -11,8 +11,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <variant>
 #include <vector>
 
@@ -59,7 +61,14 @@ inline TwipPoint PlotPosition(const PanoramaView& view, double azimuth_deg, doub
 
 /// A twip coordinate as the table stores it: clamped to the 16-bit range,
 /// NaN to the far negative end, so that it lies outside the picture.
-int16_t StoredTwips(double twips);
+inline int16_t StoredTwips(double twips)
+{
+    constexpr double lowest = std::numeric_limits<int16_t>::min();
+    constexpr double highest = std::numeric_limits<int16_t>::max();
+    if (std::isnan(twips))
+        return std::numeric_limits<int16_t>::min();
+    return int16_t(std::clamp(twips, lowest, highest));
+}
 
 enum class Ink { Red, Foreground };
 
