@@ -3,13 +3,14 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 PACKAGE_DIR ?= build-package
+PLAIN_DIR ?= build-plain
 JOBS ?= $(shell nproc)
 # CI sets KZPANO_WERROR=ON in the environment: then a warning fails the build.
 KZPANO_WERROR ?= OFF
 # How long `make fuzz` runs each harness, in seconds.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test tidy bench sanitize fuzz package clean
+.PHONY: all build run test tidy bench sanitize plain fuzz package clean
 
 all: build
 
@@ -45,6 +46,13 @@ sanitize:
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The core tests with the plain loops that a processor without SSE2 runs instead of the SSE2 ones.
+plain:
+	$(call configure,$(PLAIN_DIR),-DCMAKE_CXX_FLAGS=-DKZPANO_SSE2=0 -DKZPANO_BUILD_BENCHMARKS=OFF \
+	  -DKZPANO_WERROR=$(KZPANO_WERROR))
+	cmake --build $(PLAIN_DIR) --target kzpano-core-tests -j $(JOBS)
+	cd $(PLAIN_DIR) && QT_QPA_PLATFORM=offscreen KZPANO_MODULE_DIR=$$PWD ./tests/kzpano-core-tests --gtest_brief=1
+
 # Each libFuzzer harness for FUZZ_SECONDS, seeded from samples/.
 fuzz:
 	$(call configure,$(FUZZ_DIR),-DCMAKE_CXX_COMPILER=clang++ -DKZPANO_SANITIZE=ON -DKZPANO_BUILD_FUZZERS=ON \
@@ -65,4 +73,4 @@ package:
 	lintian --fail-on error $(PACKAGE_DIR)/kzpano_*.deb
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PLAIN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)
