@@ -85,7 +85,7 @@ template <qsizetype dmsLength> bool ReadUsualPackedField(const char16_t* text, q
     // digits is rare.
     const bool notDigit = [&]<qsizetype... I>(std::integer_sequence<qsizetype, I...>)
     {
-        return ((digitAt(I < pointAt ? I : I + 1) > 9) | ...);
+        return ((unsigned(digitAt(I < pointAt ? I : I + 1) > 9)) | ...) != 0;
     }
     (std::make_integer_sequence<qsizetype, dmsLength>{});
     if (notDigit)
