@@ -66,15 +66,20 @@ void BM_ReadDataFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kMicrosecond);
 
+// The computation of the generated file's draw, let go of again; false when it did not draw.
+bool ComputeOnce(const QString& path)
+{
+    std::variant<Draw, DrawStatus> result = DrawDataFile(path, GeneratedInputs(), zoomCodeFull);
+    benchmark::DoNotOptimize(result);
+    return std::holds_alternative<Draw>(result);
+}
+
 void BM_ComputePanorama(benchmark::State& state)
 {
     const QString path = DataFile().path();
-    for (auto _ : state) {
-        std::variant<Draw, DrawStatus> result = DrawDataFile(path, GeneratedInputs(), zoomCodeFull);
-        if (!std::holds_alternative<Draw>(result))
+    for (auto _ : state)
+        if (!ComputeOnce(path))
             state.SkipWithError("the generated file did not draw");
-        benchmark::DoNotOptimize(result);
-    }
 }
 BENCHMARK(BM_ComputePanorama)->Unit(benchmark::kMicrosecond);
 
@@ -125,13 +130,11 @@ void BM_DrawRatios(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         benchmark::DoNotOptimize(ReadFloorOnce(path));
         const Clock::time_point read = Clock::now();
-        std::variant<Draw, DrawStatus> result = DrawDataFile(path, GeneratedInputs(), zoomCodeFull);
-        benchmark::DoNotOptimize(result);
-        result = DrawStatus::Drawn;  // let go of within the computation's time, as BM_ComputePanorama does
+        const bool computedOnce = ComputeOnce(path);
         const Clock::time_point computed = Clock::now();
         const bool drawn = DrawAndPaintOnce(picture, path, zoomCodeFull);
         const Clock::time_point painted = Clock::now();
-        if (!drawn) {
+        if (!computedOnce || !drawn) {
             state.SkipWithError("the generated file did not draw");
             break;
         }
